@@ -1,0 +1,3 @@
+#include "app/SondrixApp.h"
+
+START_JUCE_APPLICATION (SondrixApp)
