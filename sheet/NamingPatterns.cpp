@@ -11,7 +11,7 @@ namespace
     juce::String foldCase (const juce::String& s)
     {
         juce::String out;
-        for (auto p = s.getCharPointer(); ! p.isEmpty(); ++p)
+        for (auto p = s.getCharPointer(); !p.isEmpty(); ++p)
         {
             auto c = *p;
             if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
@@ -35,7 +35,7 @@ namespace
         for (; juce::CharacterFunctions::isDigit (*p); ++p)
         {
             any = true;
-            n = juce::jmin ((juce::int64) 1000000000000LL, n * 10 + (*p - '0'));
+            n = juce::jmin ((juce::int64)1000000000000LL, n * 10 + (*p - '0'));
         }
         return any ? n : 0;
     }
@@ -48,7 +48,7 @@ namespace
         if (field == TrackNumber)
             return trackNumberText (sheet);
 
-        const auto text = sheet.fields[(size_t) field].trim();
+        const auto text = sheet.fields[(size_t)field].trim();
         return field == InitialKey ? keyTextForFileName (text) : text;
     }
 } // namespace
@@ -61,9 +61,9 @@ int fieldForToken (const juce::String& name)
         int field;
     };
     static const Row rows[] = {
-        { "n", TrackNumber },   { "artista", Artist }, { "titulo", Title },     { "t\xc3\xadtulo", Title },
-        { "feat", Featuring },  { "album", Album },    { "\xc3\xa1lbum", Album }, { "anio", Date },
-        { "a\xc3\xb1o", Date }, { "bpm", Bpm },         { "tono", InitialKey },   { "productor", Producer },
+        {"n", TrackNumber},   {"artista", Artist}, {"titulo", Title},       {"t\xc3\xadtulo", Title},
+        {"feat", Featuring},  {"album", Album},    {"\xc3\xa1lbum", Album}, {"anio", Date},
+        {"a\xc3\xb1o", Date}, {"bpm", Bpm},        {"tono", InitialKey},    {"productor", Producer},
     };
 
     const auto folded = foldCase (name);
@@ -89,14 +89,14 @@ std::vector<NameToken> tokenisePattern (const juce::String& pattern)
         }
 
         if (literal.isNotEmpty())
-            tokens.push_back ({ false, -1, literal });
+            tokens.push_back ({false, -1, literal});
         literal.clear();
-        tokens.push_back ({ true, fieldForToken (pattern.substring (i + 1, close)), {} });
+        tokens.push_back ({true, fieldForToken (pattern.substring (i + 1, close)), {}});
         i = close;
     }
 
     if (literal.isNotEmpty())
-        tokens.push_back ({ false, -1, literal });
+        tokens.push_back ({false, -1, literal});
     return tokens;
 }
 
@@ -172,16 +172,16 @@ bool fillSheetFromName (const juce::String& pattern, const juce::String& name, T
     {
         const auto& token = tokens[i];
 
-        if (! token.isField)
+        if (!token.isField)
         {
-            if (! name.substring (p).startsWith (token.text))
+            if (!name.substring (p).startsWith (token.text))
                 return false;
             p += token.text.length();
             continue;
         }
 
         int end = name.length();
-        if (i + 1 < tokens.size() && ! tokens[i + 1].isField)
+        if (i + 1 < tokens.size() && !tokens[i + 1].isField)
         {
             end = name.indexOf (p, tokens[i + 1].text);
             if (end < 0)
@@ -198,7 +198,7 @@ bool fillSheetFromName (const juce::String& pattern, const juce::String& name, T
         }
         else if (token.field >= 0)
         {
-            work[(size_t) token.field] = value;
+            work[(size_t)token.field] = value;
         }
     }
 

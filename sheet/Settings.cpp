@@ -13,8 +13,8 @@ namespace
     void writeJson (const juce::String& fileName, const juce::var& value)
     {
         // Multi-line JSON, UTF-8 without a byte-order mark, CR LF line ends; a failed write keeps the old file.
-        getDataFolder().getChildFile (fileName).replaceWithText (juce::JSON::toString (value, false, 15),
-                                                                 false, false, "\r\n");
+        getDataFolder().getChildFile (fileName).replaceWithText (juce::JSON::toString (value, false, 15), false, false,
+                                                                 "\r\n");
     }
 } // namespace
 
@@ -23,14 +23,14 @@ juce::File getDataFolder()
     auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                       .getChildFile ("HARROWDENE")
                       .getChildFile ("SONDRIX");
-    (void) folder.createDirectory();
+    (void)folder.createDirectory();
     return folder;
 }
 
 void Settings::load()
 {
     const auto json = readJson ("ajustes.json");
-    if (! json.isObject() && ! json.isArray())
+    if (!json.isObject() && !json.isArray())
         return;
 
     wav = json.getProperty ("wav", wav);
@@ -62,18 +62,18 @@ void loadCreditTemplates (std::vector<CreditTemplate>& list)
     list.clear();
 
     const auto json = readJson ("plantillas.json");
-    if (! json.isArray())
+    if (!json.isArray())
         return;
 
     for (const auto& element : *json.getArray())
     {
-        if (! element.isObject())
+        if (!element.isObject())
             continue;
 
         CreditTemplate t;
         t.name = element.getProperty ("name", {}).toString();
         for (const int f : creditFields)
-            t.values[(size_t) f] = element.getProperty (juce::String (f), {}).toString();
+            t.values[(size_t)f] = element.getProperty (juce::String (f), {}).toString();
 
         if (t.name.isNotEmpty())
             list.push_back (std::move (t));
@@ -88,7 +88,7 @@ void saveCreditTemplates (const std::vector<CreditTemplate>& list)
         auto* obj = new juce::DynamicObject();
         obj->setProperty ("name", t.name);
         for (const int f : creditFields)
-            obj->setProperty (juce::Identifier (juce::String (f)), t.values[(size_t) f]);
+            obj->setProperty (juce::Identifier (juce::String (f)), t.values[(size_t)f]);
         array.add (juce::var (obj));
     }
     writeJson ("plantillas.json", juce::var (array));

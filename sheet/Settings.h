@@ -34,7 +34,7 @@ struct CreditTemplate
 };
 
 // The fields a credit template carries, in the order they are written.
-constexpr int creditFields[] = { Producer, Engineer, Composer, Copyright, Label, Genre };
+constexpr int creditFields[] = {Producer, Engineer, Composer, Copyright, Label, Genre};
 
 void loadCreditTemplates (std::vector<CreditTemplate>& list);
 void saveCreditTemplates (const std::vector<CreditTemplate>& list);

@@ -46,7 +46,7 @@ struct TagSheet
     CoverArt cover;
 
     bool operator== (const TagSheet& other) const;
-    bool operator!= (const TagSheet& other) const { return ! operator== (other); }
+    bool operator!= (const TagSheet& other) const { return !operator== (other); }
 };
 
 // Audio properties of one file.

@@ -9,17 +9,18 @@ sx::TagSheet sheet (std::initializer_list<std::pair<int, const char*>> values)
 {
     sx::TagSheet s;
     for (const auto& [field, text] : values)
-        s.fields[(size_t) field] = juce::String::fromUTF8 (text);
+        s.fields[(size_t)field] = juce::String::fromUTF8 (text);
     return s;
 }
 
 TEST (NamingPatterns, FieldForToken)
 {
     const std::pair<const char*, int> cases[] = {
-        { "n", sx::TrackNumber }, { "N", sx::TrackNumber }, { "artista", sx::Artist },  { "TITULO", sx::Title },
-        { "Título", sx::Title },  { "TÍTULO", sx::Title },  { "álbum", sx::Album },     { "ÁLBUM", sx::Album },
-        { "AÑO", sx::Date },      { "anio", sx::Date },     { "feat", sx::Featuring }, { "bpm", sx::Bpm },
-        { "tono", sx::InitialKey }, { "productor", sx::Producer }, { " titulo ", -1 }, { "", -1 }, { "genero", -1 },
+        {"n", sx::TrackNumber},   {"N", sx::TrackNumber},      {"artista", sx::Artist}, {"TITULO", sx::Title},
+        {"Título", sx::Title},    {"TÍTULO", sx::Title},       {"álbum", sx::Album},    {"ÁLBUM", sx::Album},
+        {"AÑO", sx::Date},        {"anio", sx::Date},          {"feat", sx::Featuring}, {"bpm", sx::Bpm},
+        {"tono", sx::InitialKey}, {"productor", sx::Producer}, {" titulo ", -1},        {"", -1},
+        {"genero", -1},
     };
     for (const auto& [name, field] : cases)
         EXPECT_EQ (sx::fieldForToken (juce::String::fromUTF8 (name)), field) << name;
@@ -34,28 +35,30 @@ TEST (NamingPatterns, BuildFileName)
         const char* expected;
     };
     const Case cases[] = {
-        { "{n} - {artista} - {titulo} (Master)", sheet ({ { sx::TrackNumber, "1" }, { sx::Artist, "Ana" }, { sx::Title, "Luz" } }),
-          "01 - Ana - Luz (Master)" },
-        { "{n} - {artista} - {titulo} (Master)", sheet ({ { sx::Artist, "Ana" }, { sx::Title, "Luz" } }), "Ana - Luz (Master)" },
-        { "{n} - {artista} - {titulo} (Master)", sheet ({ { sx::TrackNumber, "1" }, { sx::Title, "Luz" } }), "01 - Luz (Master)" },
-        { "{n}_{titulo}", sheet ({ { sx::Title, "Luz" } }), "Luz" },
-        { "{titulo}_{n}", sheet ({ { sx::Title, "Luz" } }), "Luz" },
-        { "{artista} - {titulo} (feat. {feat}) [{bpm} {tono}]", sheet ({ { sx::Artist, "Ana" }, { sx::Title, "Luz" } }),
-          "Ana - Luz (feat. ) [ ]" },
-        { "{titulo} [{bpm}] {tono}", sheet ({ { sx::Title, "Luz" }, { sx::Bpm, "120" }, { sx::InitialKey, " Am " } }),
-          "Luz [120] A min" },
-        { "{titulo} ()", sheet ({ { sx::Title, "Luz" } }), "Luz" },
-        { "{titulo}", sheet ({ { sx::Title, "AC/DC: Live?" } }), "AC-DC- Live-" },
-        { "{titulo}", sheet ({ { sx::Title, "a|b*c<d>e\"f\\g" } }), "a_b-c-d-e-f-g" },
-        { "{titulo}", sheet ({ { sx::Title, "Fin..." } }), "Fin" },
-        { "{titulo} .", sheet ({ { sx::Title, "Fin" } }), "Fin " },
-        { "{n}", sheet ({ { sx::TrackNumber, "3/12" } }), "03" },
-        { "{n}", sheet ({ { sx::TrackNumber, " 123" } }), "123" },
-        { "{n} {titulo}", sheet ({ { sx::TrackNumber, "0" }, { sx::Title, "Luz" } }), "Luz" },
-        { "{n}{artista}", sheet ({}), "Source file" },
-        { "{desconocido}{titulo}", sheet ({ { sx::Title, "Luz" } }), "Luz" },
-        { "{titulo", sheet ({ { sx::Title, "Luz" } }), "{titulo" },
-        { "{TÍTULO}", sheet ({ { sx::Title, "Luz" } }), "Luz" },
+        {"{n} - {artista} - {titulo} (Master)",
+         sheet ({{sx::TrackNumber, "1"}, {sx::Artist, "Ana"}, {sx::Title, "Luz"}}), "01 - Ana - Luz (Master)"},
+        {"{n} - {artista} - {titulo} (Master)", sheet ({{sx::Artist, "Ana"}, {sx::Title, "Luz"}}),
+         "Ana - Luz (Master)"},
+        {"{n} - {artista} - {titulo} (Master)", sheet ({{sx::TrackNumber, "1"}, {sx::Title, "Luz"}}),
+         "01 - Luz (Master)"},
+        {"{n}_{titulo}", sheet ({{sx::Title, "Luz"}}), "Luz"},
+        {"{titulo}_{n}", sheet ({{sx::Title, "Luz"}}), "Luz"},
+        {"{artista} - {titulo} (feat. {feat}) [{bpm} {tono}]", sheet ({{sx::Artist, "Ana"}, {sx::Title, "Luz"}}),
+         "Ana - Luz (feat. ) [ ]"},
+        {"{titulo} [{bpm}] {tono}", sheet ({{sx::Title, "Luz"}, {sx::Bpm, "120"}, {sx::InitialKey, " Am "}}),
+         "Luz [120] A min"},
+        {"{titulo} ()", sheet ({{sx::Title, "Luz"}}), "Luz"},
+        {"{titulo}", sheet ({{sx::Title, "AC/DC: Live?"}}), "AC-DC- Live-"},
+        {"{titulo}", sheet ({{sx::Title, "a|b*c<d>e\"f\\g"}}), "a_b-c-d-e-f-g"},
+        {"{titulo}", sheet ({{sx::Title, "Fin..."}}), "Fin"},
+        {"{titulo} .", sheet ({{sx::Title, "Fin"}}), "Fin "},
+        {"{n}", sheet ({{sx::TrackNumber, "3/12"}}), "03"},
+        {"{n}", sheet ({{sx::TrackNumber, " 123"}}), "123"},
+        {"{n} {titulo}", sheet ({{sx::TrackNumber, "0"}, {sx::Title, "Luz"}}), "Luz"},
+        {"{n}{artista}", sheet ({}), "Source file"},
+        {"{desconocido}{titulo}", sheet ({{sx::Title, "Luz"}}), "Luz"},
+        {"{titulo", sheet ({{sx::Title, "Luz"}}), "{titulo"},
+        {"{TÍTULO}", sheet ({{sx::Title, "Luz"}}), "Luz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (sx::buildFileName (juce::String::fromUTF8 (c.pattern), c.sheet, "/music/in.dir/Source file.wav"),
@@ -68,11 +71,11 @@ TEST (NamingPatterns, BuildFileName)
 TEST (NamingPatterns, TrackNumberText)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "3", "03" }, { "12", "12" }, { "123", "123" }, { "3/12", "03" }, { "  7", "07" }, { "0", "" },
-        { "", "" },    { "x3", "" },   { "-2", "" },     { "007", "07" },
+        {"3", "03"}, {"12", "12"}, {"123", "123"}, {"3/12", "03"}, {"  7", "07"},
+        {"0", ""},   {"", ""},     {"x3", ""},     {"-2", ""},     {"007", "07"},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ (sx::trackNumberText (sheet ({ { sx::TrackNumber, text } })), juce::String (expected)) << text;
+        EXPECT_EQ (sx::trackNumberText (sheet ({{sx::TrackNumber, text}})), juce::String (expected)) << text;
 }
 
 TEST (NamingPatterns, FillSheetFromNameMatches)
@@ -84,20 +87,21 @@ TEST (NamingPatterns, FillSheetFromNameMatches)
         std::vector<std::pair<int, const char*>> expected;
     };
     const Case cases[] = {
-        { "{artista} - {titulo}", "Ana - Luz", { { sx::Artist, "Ana" }, { sx::Title, "Luz" } } },
-        { "{n} - {artista} - {titulo}", "05 - Ana - Luz (Remix)",
-          { { sx::TrackNumber, "5" }, { sx::Artist, "Ana" }, { sx::Title, "Luz (Remix)" } } },
-        { "{artista}{titulo}", "Ana - Luz", { { sx::Artist, "Ana - Luz" }, { sx::Title, "" } } },
-        { "{n} {x} {titulo}", "00 skip Luz", { { sx::TrackNumber, "" }, { sx::Title, "Luz" } } },
-        { "{titulo} (Master)", "Luz (Master) extra", { { sx::Title, "Luz" } } },
+        {"{artista} - {titulo}", "Ana - Luz", {{sx::Artist, "Ana"}, {sx::Title, "Luz"}}},
+        {"{n} - {artista} - {titulo}",
+         "05 - Ana - Luz (Remix)",
+         {{sx::TrackNumber, "5"}, {sx::Artist, "Ana"}, {sx::Title, "Luz (Remix)"}}},
+        {"{artista}{titulo}", "Ana - Luz", {{sx::Artist, "Ana - Luz"}, {sx::Title, ""}}},
+        {"{n} {x} {titulo}", "00 skip Luz", {{sx::TrackNumber, ""}, {sx::Title, "Luz"}}},
+        {"{titulo} (Master)", "Luz (Master) extra", {{sx::Title, "Luz"}}},
     };
     for (const auto& c : cases)
     {
-        auto s = sheet ({ { sx::Comment, "kept" }, { sx::Title, "old" } });
+        auto s = sheet ({{sx::Comment, "kept"}, {sx::Title, "old"}});
         s.trackTotal = 9;
         ASSERT_TRUE (sx::fillSheetFromName (c.pattern, c.name, s)) << c.pattern << " / " << c.name;
         for (const auto& [field, text] : c.expected)
-            EXPECT_EQ (s.fields[(size_t) field], juce::String (text)) << c.pattern << " field " << field;
+            EXPECT_EQ (s.fields[(size_t)field], juce::String (text)) << c.pattern << " field " << field;
         EXPECT_EQ (s.fields[sx::Comment], "kept");
         EXPECT_EQ (s.trackTotal, 9);
     }
@@ -106,19 +110,19 @@ TEST (NamingPatterns, FillSheetFromNameMatches)
 TEST (NamingPatterns, FillSheetFromNameRejectsWithoutTouchingTheSheet)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "{artista} - {titulo}", "Ana_Luz" },
-        { "{n}. {titulo}", "Luz" },
-        { "Intro {titulo}", "intro Luz" },
+        {"{artista} - {titulo}", "Ana_Luz"},
+        {"{n}. {titulo}", "Luz"},
+        {"Intro {titulo}", "intro Luz"},
     };
     for (const auto& [pattern, name] : cases)
     {
-        auto s = sheet ({ { sx::Artist, "A" }, { sx::Title, "T" } });
+        auto s = sheet ({{sx::Artist, "A"}, {sx::Title, "T"}});
         const auto before = s;
         EXPECT_FALSE (sx::fillSheetFromName (pattern, name, s)) << pattern;
         EXPECT_EQ (s, before);
     }
 
-    auto s = sheet ({ { sx::Title, "T" } });
+    auto s = sheet ({{sx::Title, "T"}});
     const auto before = s;
     EXPECT_TRUE (sx::fillSheetFromName ("", "anything", s));
     EXPECT_TRUE (sx::fillSheetFromName ("Ana", "Ana - Luz", s));

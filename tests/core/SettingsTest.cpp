@@ -43,7 +43,8 @@ TEST_F (SettingsFiles, MissingFileKeepsDefaultsAndSaveWritesAllKeysInOrder)
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
 
-    const char* keys[] = { "\"wav\"", "\"mp3\"", "\"flac\"", "\"pattern\"", "\"exportDir\"", "\"lastDir\"", "\"autoTemplate\"", "\"allMask\"" };
+    const char* keys[] = {"\"wav\"",       "\"mp3\"",     "\"flac\"",         "\"pattern\"",
+                          "\"exportDir\"", "\"lastDir\"", "\"autoTemplate\"", "\"allMask\""};
     int last = -1;
     for (auto* key : keys)
     {
@@ -72,7 +73,7 @@ TEST_F (SettingsFiles, PartialAndMalformedFiles)
     EXPECT_EQ (s.exportDir, "") << "missing texts become empty";
     EXPECT_EQ (s.autoTemplate, "");
 
-    for (auto* text : { "plain text", "42", "", "{ broken" })
+    for (auto* text : {"plain text", "42", "", "{ broken"})
     {
         sx::Settings t;
         t.exportDir = "/kept";

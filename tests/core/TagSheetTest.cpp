@@ -53,11 +53,19 @@ TEST (TagSheet, CopiesAreIndependent)
 TEST (TagSheet, FormatNameForPath)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "/music/Song.WAV", "WAV" },  { "/music/Song.wave", "WAV" },   { "/music/Song.mp3", "MP3" },
-        { "/music/Song.Flac", "FLAC" }, { "/music/Song.m4a", "M4A" },   { "/music/Song.mp4", "M4A" },
-        { "/music/Song.aac", "M4A" },  { "/music/Song.aif", "AIFF" },   { "/music/Song.AIFF", "AIFF" },
-        { "/music/Song", "" },         { "/music/Music.old/Song", "" }, { "/music/Song.ogg", "" },
-        { "", "" },
+        {"/music/Song.WAV", "WAV"},
+        {"/music/Song.wave", "WAV"},
+        {"/music/Song.mp3", "MP3"},
+        {"/music/Song.Flac", "FLAC"},
+        {"/music/Song.m4a", "M4A"},
+        {"/music/Song.mp4", "M4A"},
+        {"/music/Song.aac", "M4A"},
+        {"/music/Song.aif", "AIFF"},
+        {"/music/Song.AIFF", "AIFF"},
+        {"/music/Song", ""},
+        {"/music/Music.old/Song", ""},
+        {"/music/Song.ogg", ""},
+        {"", ""},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ (sx::formatNameForPath (path), juce::String (expected)) << path;
@@ -66,8 +74,8 @@ TEST (TagSheet, FormatNameForPath)
 TEST (TagSheet, FormatMinutesSecondsRoundsHalvesAway)
 {
     const std::pair<double, const char*> cases[] = {
-        { 0.0, "00:00" },   { 0.49, "00:00" }, { 0.5, "00:01" },     { 2.5, "00:03" }, { 59.5, "01:00" },
-        { 61.0, "01:01" }, { 3599.4, "59:59" }, { 6000.0, "100:00" },
+        {0.0, "00:00"},  {0.49, "00:00"}, {0.5, "00:01"},    {2.5, "00:03"},
+        {59.5, "01:00"}, {61.0, "01:01"}, {3599.4, "59:59"}, {6000.0, "100:00"},
     };
     for (const auto& [seconds, expected] : cases)
         EXPECT_EQ (sx::formatMinutesSeconds (seconds), juce::String (expected)) << seconds;

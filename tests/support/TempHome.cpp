@@ -17,7 +17,8 @@ TempDir::~TempDir()
     dir.deleteRecursively();
 }
 
-TempHome::TempHome() : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+TempHome::TempHome()
+    : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
 {
     setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");

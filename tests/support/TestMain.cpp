@@ -9,8 +9,8 @@
 int main (int argc, char** argv)
 {
     // Never let a test reach the real user's Documents folder.
-    const juce::File home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("sondrix-home", "", false));
+    const juce::File home (
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sondrix-home", "", false));
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
