@@ -1,5 +1,7 @@
 #!/bin/sh
-# One executable as the compiler launcher: juce_core uses __DATE__, so ccache must not hash time macros.
+# One executable as the compiler launcher: juce_core uses __DATE__, so ccache must not hash time macros,
+# and clean clones in other folders should hit the same cache entries.
 CCACHE_SLOPPINESS=time_macros
-export CCACHE_SLOPPINESS
+CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS CCACHE_NOHASHDIR
 exec ccache "$@"
