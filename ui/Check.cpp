@@ -1,0 +1,36 @@
+#include "ui/Check.h"
+
+namespace sx::ui
+{
+void Check::paint (juce::Graphics& g)
+{
+    const float x0 = (float)(getWidth() - 16) / 2.0f;
+    const float y0 = (float)(getHeight() - 16) / 2.0f;
+
+    if (ticked)
+    {
+        g.setColour (juce::Colour (0xffa06bff));
+        g.fillRoundedRectangle (x0, y0, 16.0f, 16.0f, 4.0f);
+
+        juce::Path tick;
+        tick.startNewSubPath (x0 + 4.0f, y0 + 8.0f);
+        tick.lineTo (x0 + 7.0f, y0 + 11.5f);
+        tick.lineTo (x0 + 12.5f, y0 + 4.5f);
+        g.setColour (juce::Colours::white);
+        g.strokePath (tick, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    else
+    {
+        g.setColour (juce::Colour (0xff4a4a55));
+        g.drawRoundedRectangle (x0 + 0.75f, y0 + 0.75f, 14.5f, 14.5f, 4.0f, 1.5f);
+    }
+}
+
+void Check::mouseDown (const juce::MouseEvent&)
+{
+    ticked = !ticked;
+    repaint();
+    if (onChange)
+        onChange();
+}
+} // namespace sx::ui

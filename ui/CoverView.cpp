@@ -1,0 +1,76 @@
+#include "ui/CoverView.h"
+
+#include "ui/ImageFile.h"
+#include "ui/SharedGfx.h"
+
+namespace sx::ui
+{
+void CoverView::paint (juce::Graphics& g)
+{
+    const float w = (float)juce::jmax (getWidth() - 12, 0);
+    const float h = (float)juce::jmax (getHeight() - 12, 0);
+    const juce::Rectangle<float> picture (6.0f, 6.0f, w, h);
+
+    juce::Path border;
+    border.addRoundedRectangle (2.0f, 2.0f, juce::jmax (w + 8.0f, 0.0f), juce::jmax (h + 8.0f, 0.0f), 12.0f);
+    const float dashes[] = {6.0f, 5.0f};
+    juce::Path dashed;
+    juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, border, dashes, 2);
+    g.setColour (juce::Colour (dragOver ? 0xffa06bff : 0xff5a4a80));
+    g.fillPath (dashed);
+
+    if (image.isValid())
+    {
+        juce::DropShadow (juce::Colour (0xb2000000), 26, {0, 8})
+            .drawForRectangle (g, {6, 6, juce::roundToInt (w), juce::roundToInt (h)});
+
+        juce::Graphics::ScopedSaveState clipState (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (picture, 8.0f);
+        g.reduceClipRegion (clip);
+        g.drawImage (image, picture, juce::RectanglePlacement::fillDestination);
+        return;
+    }
+
+    g.setColour (juce::Colour (0xff121216));
+    g.fillRoundedRectangle (picture, 8.0f);
+
+    brin::SharedGfx::drawText (g, differs ? "Portadas distintas" : "Sin portada", {6.0f, 6.0f, w, h / 2.0f + 6.0f},
+                               13.0f, 1, juce::Colour (0xff80808c), juce::Justification::centredBottom, 0.0f);
+    brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("Arrastra una imagen aquí"),
+                               {6.0f, h / 2.0f + 12.0f, w, juce::jmax (h / 2.0f - 6.0f, 0.0f)}, 11.0f, 0,
+                               juce::Colour (0xff5a5a66), juce::Justification::centredTop, 0.0f);
+}
+
+void CoverView::mouseUp (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick();
+}
+
+bool CoverView::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return !files.isEmpty() && isImageFile (files[0]);
+}
+
+void CoverView::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dragOver = true;
+    repaint();
+}
+
+void CoverView::fileDragExit (const juce::StringArray&)
+{
+    dragOver = false;
+    repaint();
+}
+
+void CoverView::filesDropped (const juce::StringArray& files, int, int)
+{
+    dragOver = false;
+    repaint();
+    if (onImageDropped && !files.isEmpty())
+        onImageDropped (juce::File (files[0]));
+}
+} // namespace sx::ui
