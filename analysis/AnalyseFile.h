@@ -1,0 +1,20 @@
+#pragma once
+
+#include "analysis/AnalysisResult.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+
+namespace sx
+{
+
+// Measures one file in a single pass: tempo, key, integrated loudness (BS.1770-4), true peak (4x),
+// sample peak and duration. Runs on the calling thread and keeps nothing between calls.
+// On success writes every measure and ok = true into result; on failure (no reader, no sample rate or
+// length, cancelled) returns false and leaves result untouched. shouldCancel is asked before every
+// block; onProgress gets the fraction read after every block. Either may be empty.
+bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
+                  std::function<bool()> shouldCancel, std::function<void (float)> onProgress);
+
+} // namespace sx

@@ -1,0 +1,277 @@
+#include "analysis/AnalyseFile.h"
+
+#include "AnalysisSignals.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+
+struct Analysed
+{
+    bool returned = false;
+    sx::AnalysisResult result;
+};
+
+Analysed analyse (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    Analysed a;
+    a.returned = sx::analyseFile (formats, file, a.result, nullptr, nullptr);
+    return a;
+}
+
+class AnalyseFile : public ::testing::Test
+{
+protected:
+    AnalyseFile() { formats.registerBasicFormats(); }
+
+    Analysed analyseChannels (const std::vector<std::vector<float>>& channels, double rate, int bits = 24)
+    {
+        const auto file = dir.file ("t" + juce::String (++files) + ".wav");
+        EXPECT_TRUE (sxtest::writeWav (file, channels, rate, bits));
+        return analyse (formats, file);
+    }
+
+    juce::AudioFormatManager formats;
+    sxtest::TempDir dir;
+    int files = 0;
+};
+
+TEST_F (AnalyseFile, SineLoudnessMatchesTheStandard)
+{
+    for (double dbfs : {-23.0, -33.0})
+        for (double rate : {44100.0, 48000.0})
+        {
+            const auto x = sxtest::sine (rate, 1000.0, sxtest::dbToGain (dbfs), 3.0);
+            const auto a = analyseChannels ({x, x}, rate);
+            ASSERT_TRUE (a.returned);
+            EXPECT_TRUE (a.result.ok);
+            EXPECT_NEAR (a.result.lufsIntegrated, dbfs, 0.1) << dbfs << " at " << rate;
+            EXPECT_NEAR (a.result.samplePeakDb, dbfs, 0.01);
+            EXPECT_NEAR (a.result.truePeakDb, dbfs, 0.05);
+            EXPECT_DOUBLE_EQ (a.result.durationSeconds, 3.0);
+        }
+}
+
+TEST_F (AnalyseFile, StereoSumsTwoChannelsOfLoudness)
+{
+    const auto x = sxtest::sine (48000.0, 997.0, 0.3, 2.0);
+    const auto mono = analyseChannels ({x}, 48000.0);
+    const auto stereo = analyseChannels ({x, x}, 48000.0);
+
+    EXPECT_EQ (mono.result.samplePeakDb, stereo.result.samplePeakDb);
+    EXPECT_EQ (mono.result.truePeakDb, stereo.result.truePeakDb);
+    EXPECT_NEAR (stereo.result.lufsIntegrated - mono.result.lufsIntegrated, 3.01, 0.01);
+}
+
+TEST_F (AnalyseFile, OnlyTheFirstTwoOfMoreChannelsAreMeasured)
+{
+    const auto left = sxtest::sine (48000.0, 440.0, 0.2, 1.0);
+    const auto right = sxtest::sine (48000.0, 660.0, 0.1, 1.0);
+    const auto loud = sxtest::sine (48000.0, 3000.0, 0.95, 1.0);
+
+    const auto two = analyseChannels ({left, right}, 48000.0);
+    const auto four = analyseChannels ({left, right, loud, loud}, 48000.0);
+
+    EXPECT_EQ (two.result.lufsIntegrated, four.result.lufsIntegrated);
+    EXPECT_EQ (two.result.samplePeakDb, four.result.samplePeakDb);
+    EXPECT_EQ (two.result.truePeakDb, four.result.truePeakDb);
+    EXPECT_EQ (two.result.key, four.result.key);
+}
+
+TEST_F (AnalyseFile, TruePeakAboveSamplePeakOffTheCrests)
+{
+    // A full-scale sine at a quarter of the rate whose samples all sit at +-0.7071.
+    const auto x = sxtest::sine (48000.0, 12000.0, 1.0, 0.5, 3.141592653589793 / 4.0);
+    const auto a = analyseChannels ({x}, 48000.0, 32);
+    EXPECT_NEAR (a.result.samplePeakDb, -3.01, 0.01);
+    EXPECT_GT (a.result.truePeakDb, a.result.samplePeakDb + 2.5f);
+    EXPECT_LT (a.result.truePeakDb, 0.0f);
+}
+
+TEST_F (AnalyseFile, ShortAndSilentFiles)
+{
+    const auto shortTone = analyseChannels ({sxtest::sine (48000.0, 1000.0, 0.5, 0.3)}, 48000.0);
+    EXPECT_TRUE (shortTone.returned && shortTone.result.ok);
+    EXPECT_EQ (shortTone.result.lufsIntegrated, -100.0f);
+    EXPECT_GT (shortTone.result.samplePeakDb, -7.0f);
+    EXPECT_DOUBLE_EQ (shortTone.result.durationSeconds, 0.3);
+
+    const std::vector<float> silence (44100 * 2, 0.0f);
+    const auto silent = analyseChannels ({silence, silence}, 44100.0);
+    EXPECT_TRUE (silent.returned && silent.result.ok);
+    EXPECT_EQ (silent.result.lufsIntegrated, -100.0f);
+    EXPECT_EQ (silent.result.samplePeakDb, -100.0f);
+    EXPECT_EQ (silent.result.truePeakDb, -100.0f);
+    EXPECT_EQ (silent.result.bpm, 0.0f);
+    EXPECT_EQ (silent.result.key, -1);
+}
+
+TEST_F (AnalyseFile, CancelledOrUnreadableLeavesResultUntouched)
+{
+    const auto file = dir.file ("tone.wav");
+    ASSERT_TRUE (sxtest::writeWav (file, {sxtest::sine (48000.0, 440.0, 0.5, 1.0)}, 48000.0));
+
+    sx::AnalysisResult result;
+    result.analysing = true;
+    int asked = 0, progressed = 0;
+    EXPECT_FALSE (sx::analyseFile (
+        formats, file, result, [&] { return ++asked > 0; }, [&] (float) { ++progressed; }));
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (progressed, 0);
+    EXPECT_FALSE (result.ok);
+    EXPECT_TRUE (result.analysing);
+    EXPECT_EQ (result.lufsIntegrated, -100.0f);
+    EXPECT_EQ (result.durationSeconds, 0.0);
+
+    // Cancelled after the second block: progress reported twice, nothing written.
+    asked = progressed = 0;
+    EXPECT_FALSE (sx::analyseFile (
+        formats, file, result, [&] { return ++asked > 2; }, [&] (float) { ++progressed; }));
+    EXPECT_EQ (progressed, 2);
+    EXPECT_FALSE (result.ok);
+
+    const auto notAudio = dir.file ("notes.wav");
+    ASSERT_TRUE (notAudio.replaceWithText ("not audio"));
+    EXPECT_FALSE (sx::analyseFile (formats, notAudio, result, nullptr, nullptr));
+    EXPECT_FALSE (sx::analyseFile (formats, dir.file ("missing.flac"), result, nullptr, nullptr));
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.durationSeconds, 0.0);
+}
+
+TEST_F (AnalyseFile, ProgressRisesToOne)
+{
+    const auto file = dir.file ("tone.wav");
+    ASSERT_TRUE (sxtest::writeWav (file, {sxtest::sine (44100.0, 440.0, 0.5, 1.0)}, 44100.0));
+
+    std::vector<float> fractions;
+    sx::AnalysisResult result;
+    ASSERT_TRUE (sx::analyseFile (formats, file, result, {}, [&] (float f) { fractions.push_back (f); }));
+    ASSERT_EQ (fractions.size(), 6u); // 44100 samples in blocks of 8192
+    EXPECT_FLOAT_EQ (fractions.front(), 8192.0f / 44100.0f);
+    EXPECT_EQ (fractions.back(), 1.0f);
+    EXPECT_TRUE (std::is_sorted (fractions.begin(), fractions.end()));
+}
+
+TEST_F (AnalyseFile, NonFiniteSamplesCountAsSilence)
+{
+    auto clean = sxtest::sine (48000.0, 1000.0, 0.25, 2.0);
+    auto corrupt = clean;
+
+    for (size_t i = 3000; i < corrupt.size(); i += 7919)
+    {
+        corrupt[i] = i % 2 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
+        clean[i] = 0.0f;
+    }
+
+    const auto a = analyseChannels ({clean, clean}, 48000.0, 32);
+    const auto b = analyseChannels ({corrupt, clean}, 48000.0, 32);
+    ASSERT_TRUE (b.returned);
+    EXPECT_EQ (a.result.lufsIntegrated, b.result.lufsIntegrated);
+    EXPECT_EQ (a.result.samplePeakDb, b.result.samplePeakDb);
+    EXPECT_EQ (a.result.truePeakDb, b.result.truePeakDb);
+    EXPECT_EQ (a.result.key, b.result.key);
+    EXPECT_NEAR (b.result.lufsIntegrated, -12.04f, 0.05f);
+}
+
+// A format whose reader delivers a steady tone but fails (or, as the reference, reads zeros) for one block.
+class OneBadBlockFormat final : public juce::AudioFormat
+{
+public:
+    explicit OneBadBlockFormat (bool failing)
+        : juce::AudioFormat ("bad", ".bad")
+        , fails (failing)
+    {
+    }
+
+    juce::Array<int> getPossibleSampleRates() override { return {48000}; }
+    juce::Array<int> getPossibleBitDepths() override { return {32}; }
+    bool canDoStereo() override { return true; }
+    bool canDoMono() override { return true; }
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* in, bool deleteStreamIfOpeningFails) override
+    {
+        juce::ignoreUnused (deleteStreamIfOpeningFails);
+        return new Reader (in, fails);
+    }
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override
+    {
+        return nullptr;
+    }
+
+private:
+    class Reader final : public juce::AudioFormatReader
+    {
+    public:
+        Reader (juce::InputStream* in, bool failing)
+            : juce::AudioFormatReader (in, "bad")
+            , fails (failing)
+        {
+            sampleRate = 48000.0;
+            lengthInSamples = 4 * 8192;
+            numChannels = 2;
+            bitsPerSample = 32;
+            usesFloatingPointData = true;
+        }
+
+        bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int num) override
+        {
+            const bool bad = start == 8192;
+
+            if (bad && fails)
+                return false;
+
+            for (int c = 0; c < numDest; ++c)
+                if (dest[c] != nullptr)
+                    for (int i = 0; i < num; ++i)
+                    {
+                        const float v = bad ? 0.0f : (float)(0.9 * std::sin ((double)(start + i) * 0.13));
+                        std::memcpy (dest[c] + offset + i, &v, sizeof v);
+                    }
+
+            return true;
+        }
+
+    private:
+        bool fails;
+    };
+
+    bool fails;
+};
+
+TEST_F (AnalyseFile, FailedBlockReadIsMeasuredAsSilence)
+{
+    const auto file = dir.file ("x.bad");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+
+    Analysed results[2];
+
+    for (bool failing : {false, true})
+    {
+        juce::AudioFormatManager bad;
+        bad.registerFormat (new OneBadBlockFormat (failing), true);
+        results[failing] = analyse (bad, file);
+        ASSERT_TRUE (results[failing].returned);
+    }
+
+    EXPECT_EQ (results[1].result.lufsIntegrated, results[0].result.lufsIntegrated);
+    EXPECT_EQ (results[1].result.truePeakDb, results[0].result.truePeakDb);
+    EXPECT_EQ (results[1].result.samplePeakDb, results[0].result.samplePeakDb);
+}
+
+TEST_F (AnalyseFile, TempoAndKeyOfSynthesisedMusic)
+{
+    const auto clicks = analyseChannels ({sxtest::clickTrack (44100.0, 120.0, 10.0)}, 44100.0);
+    EXPECT_NEAR (clicks.result.bpm, 120.0f, 1.0f);
+
+    const auto triad = sxtest::chord (44100.0, {130.81, 261.63, 329.63, 392.0}, 0.15, 8.0);
+    const auto cMajor = analyseChannels ({triad, triad}, 44100.0);
+    EXPECT_EQ (cMajor.result.key, 0);
+}
+
+} // namespace
