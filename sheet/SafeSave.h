@@ -1,0 +1,15 @@
+#pragma once
+
+#include "sheet/TagSheet.h"
+
+namespace sx
+{
+
+// Writes the sheet into a verified temporary copy next to the file, then replaces the file with it.
+// Every failure leaves the file as it was, removes the copy and gives a Spanish error text.
+bool saveTagSheetSafely (const juce::File& file, const TagSheet& sheet, juce::String& error);
+
+// The temporary copy's place: ".Song.sondrix.wav" next to "Song.wav".
+juce::File safeSaveTemporaryFor (const juce::File& file);
+
+} // namespace sx
