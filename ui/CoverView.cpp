@@ -29,6 +29,7 @@ void CoverView::paint (juce::Graphics& g)
         juce::Path clip;
         clip.addRoundedRectangle (picture, 8.0f);
         g.reduceClipRegion (clip);
+        g.setOpacity (1.0f); // images take the current colour's alpha, which the shadow left at 0.7
         g.drawImage (image, picture, juce::RectanglePlacement::fillDestination);
         return;
     }
