@@ -50,14 +50,6 @@ namespace
         return peak;
     }
 
-    float truePeak (TruePeakMeter& meter, const float* x, int count, float peak)
-    {
-        for (int i = 0; i < count; ++i)
-            peak = std::max (peak, meter.process (x[i]));
-
-        return peak;
-    }
-
     // K-weighted power summed over 100 ms blocks; a partial block at the end is dropped.
     struct LoudnessAccumulator
     {
@@ -175,10 +167,10 @@ bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, Ana
         if (stereo)
         {
             samplePeak = absolutePeak (right, count, samplePeak);
-            peak = truePeak (meters[1], right, count, peak);
+            peak = std::max (peak, meters[1].processBlock (right, count));
         }
 
-        peak = truePeak (meters[0], left, count, peak);
+        peak = std::max (peak, meters[0].processBlock (left, count));
 
         if (stereo)
         {

@@ -62,11 +62,20 @@ void OnsetEnvelope::pushSamples (const float* samples, int count)
 
 void OnsetEnvelope::makeFrame()
 {
-    for (int n = 0; n < frameSize; ++n)
-        fftData[(size_t)n] = ring[(size_t)((writeIndex + n) & (frameSize - 1))] * window[(size_t)n];
+    // Oldest sample first: the ring from the write index to its end, then from its start.
+    const int tail = frameSize - writeIndex;
+    const float* w = window.data();
+    float* out = fftData.data();
+
+    for (int n = 0; n < tail; ++n)
+        out[n] = ring[(size_t)(writeIndex + n)] * w[n];
+
+    for (int n = tail; n < frameSize; ++n)
+        out[n] = ring[(size_t)(n - tail)] * w[n];
 
     std::fill (fftData.begin() + frameSize, fftData.end(), 0.0f);
-    fft->performFrequencyOnlyForwardTransform (fftData.data(), false);
+    // Only bins 1-1023 are read, so the magnitudes of the negative frequencies are not needed.
+    fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
 
     float onset = 0.0f;
 

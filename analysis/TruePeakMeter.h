@@ -40,6 +40,9 @@ public:
         return peak;
     }
 
+    // The same as process on every sample in turn, returning the largest output (0 for an empty block).
+    float processBlock (const float* x, int count);
+
     // Tap k of phase p, that is h[4k + p] of the prototype.
     float tap (int p, int k) const { return coefficients[k][p]; }
 

@@ -10,7 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libtag1-dev libmp3lame-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libgtest-dev
+  libgtest-dev libebur128-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
 )
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -58,6 +61,31 @@ TEST (TruePeakMeter, QuarterRateSineOffTheCrestsReadsNearFullScale)
     }
 
     EXPECT_NEAR (peak, 0.98f, 0.01f);
+}
+
+TEST (TruePeakMeter, BlocksMatchSampleBySample)
+{
+    sx::TruePeakMeter single, blocked;
+    juce::Random random (3);
+    int position = 0;
+
+    for (int count : {0, 5, 1, 11, 12, 13, 300, 8, 7, 1000, 3})
+    {
+        std::vector<float> x ((size_t)count);
+
+        for (auto& v : x)
+            v = random.nextFloat() * 2.0f - 1.0f;
+
+        float expected = 0.0f;
+
+        for (float v : x)
+            expected = std::max (expected, single.process (v));
+
+        EXPECT_EQ (blocked.processBlock (x.data(), count), expected) << "block at " << position;
+        position += count;
+    }
+
+    EXPECT_EQ (blocked.process (0.5f), single.process (0.5f));
 }
 
 TEST (TruePeakMeter, SilenceReadsZero)

@@ -1,0 +1,178 @@
+// Whole analysis of a 4-minute 44.1 kHz stereo WAV, against libebur128 measuring the integrated loudness
+// and true peak of the same file in the same run. Prints both times, the real-time factors and their ratio.
+#include "analysis/AnalyseFile.h"
+
+#include <ebur128.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+constexpr double sampleRate = 44100.0;
+constexpr int seconds = 240;
+
+// Something like music: a drum-ish click on every beat at 124 BPM over a changing triad and a little noise.
+bool writeProgramme (const juce::File& file)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), sampleRate, 2, 24, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    out.release();
+    const int block = 44100;
+    juce::AudioBuffer<float> buffer (2, block);
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const double twoPi = 6.283185307179586;
+    const double chords[4][3] = {
+        {261.63, 329.63, 392.0}, {220.0, 261.63, 329.63}, {174.61, 220.0, 261.63}, {196.0, 246.94, 293.66}};
+    const double beat = 60.0 / 124.0 * sampleRate;
+
+    for (int start = 0; start < seconds * (int)sampleRate; start += block)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const double n = start + i;
+            const auto& c = chords[(int)(n / (sampleRate * 4)) % 4];
+            double tone = 0.0;
+
+            for (double f : c)
+                tone += 0.08 * std::sin (twoPi * f * n / sampleRate);
+
+            const double sinceBeat = std::fmod (n, beat);
+            const double click =
+                0.6 * std::exp (-sinceBeat / (0.01 * sampleRate)) * std::sin (twoPi * 80.0 * sinceBeat / sampleRate);
+            const float hiss = 0.01f * noise (random);
+            buffer.setSample (0, i, (float)(tone + click) + hiss);
+            buffer.setSample (1, i, (float)(0.9 * tone + click) - hiss);
+        }
+
+        if (!writer->writeFromAudioSampleBuffer (buffer, 0, block))
+            return false;
+    }
+
+    return true;
+}
+
+struct Reference
+{
+    double lufs = 0.0, truePeak = 0.0;
+};
+
+// libebur128 fed from the same JUCE reader, in the same blocks of 8192 frames.
+bool measureReference (juce::AudioFormatManager& formats, const juce::File& file, Reference& out)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+        return false;
+
+    const int channels = (int)reader->numChannels;
+    ebur128_state* state =
+        ebur128_init ((unsigned)channels, (unsigned long)reader->sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    const int block = 8192;
+    juce::AudioBuffer<float> buffer (channels, block);
+    std::vector<float> interleaved ((size_t)(block * channels));
+
+    for (juce::int64 position = 0; position < reader->lengthInSamples; position += block)
+    {
+        const int count = (int)std::min<juce::int64> (block, reader->lengthInSamples - position);
+        reader->read (&buffer, 0, count, position, true, true);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* src = buffer.getReadPointer (c);
+
+            for (int i = 0; i < count; ++i)
+                interleaved[(size_t)(i * channels + c)] = src[i];
+        }
+
+        ebur128_add_frames_float (state, interleaved.data(), (size_t)count);
+    }
+
+    ebur128_loudness_global (state, &out.lufs);
+    out.truePeak = 0.0;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        double peak = 0.0;
+        ebur128_true_peak (state, (unsigned)c, &peak);
+        out.truePeak = std::max (out.truePeak, peak);
+    }
+
+    ebur128_destroy (&state);
+    return true;
+}
+
+template <typename Fn> double secondsFor (Fn&& fn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main()
+{
+    const auto folder = juce::File::createTempFile ("sondrix-bench");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("programme.wav");
+
+    if (!writeProgramme (file))
+    {
+        std::fprintf (stderr, "could not write %s\n", file.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    constexpr int runs = 3;
+    double best = 1e9, bestReference = 1e9;
+    sx::AnalysisResult result;
+    Reference reference;
+    bool ok = true;
+
+    // Alternate the two so both see the same page cache and clock conditions; keep the fastest of each.
+    for (int run = 0; run < runs; ++run)
+    {
+        best = std::min (best, secondsFor (
+                                   [&]
+                                   {
+                                       result = {};
+                                       ok = sx::analyseFile (formats, file, result, nullptr, nullptr) && ok;
+                                   }));
+        bestReference =
+            std::min (bestReference, secondsFor ([&] { ok = measureReference (formats, file, reference) && ok; }));
+    }
+
+    folder.deleteRecursively();
+
+    if (!ok)
+    {
+        std::fprintf (stderr, "analysis failed\n");
+        return 1;
+    }
+
+    std::printf ("file: %d s, 44100 Hz, stereo, 24-bit WAV (best of %d runs)\n", seconds, runs);
+    std::printf (
+        "sx::analyseFile   %8.3f s  %7.1fx real time  LUFS %.2f  TP %.2f dBTP  SP %.2f dBFS  %.2f BPM  key %d\n", best,
+        seconds / best, result.lufsIntegrated, result.truePeakDb, result.samplePeakDb, result.bpm, result.key);
+    std::printf ("libebur128 I+TP   %8.3f s  %7.1fx real time  LUFS %.2f  TP %.2f dBTP\n", bestReference,
+                 seconds / bestReference, reference.lufs, 20.0 * std::log10 (reference.truePeak));
+    std::printf ("ratio (analysis / reference): %.2f\n", best / bestReference);
+    return 0;
+}
