@@ -11,6 +11,7 @@ packages=(
   libtag1-dev libmp3lame-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libgtest-dev libebur128-dev
+  lame flac
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
 )
 

@@ -1,0 +1,444 @@
+#include "platform/FfmpegAudioReader.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace sx
+{
+
+namespace
+{
+
+    // Decoded before the wanted position after a seek: AAC needs one frame of overlap, MP3 its bit reservoir.
+    constexpr juce::int64 prerollSamples = 8192;
+    // A read this far ahead of the decoder is reached by decoding on rather than by seeking.
+    constexpr juce::int64 decodeAheadLimit = 2 * prerollSamples;
+    constexpr int ioBufferSize = 65536;
+
+    int readFromStream (void* opaque, uint8_t* buffer, int size)
+    {
+        auto* in = static_cast<juce::InputStream*> (opaque);
+        const auto n = in->read (buffer, size);
+        return n > 0 ? n : AVERROR_EOF;
+    }
+
+    int64_t seekInStream (void* opaque, int64_t offset, int whence)
+    {
+        auto* in = static_cast<juce::InputStream*> (opaque);
+        whence &= ~AVSEEK_FORCE;
+
+        if (whence == AVSEEK_SIZE)
+        {
+            const auto length = in->getTotalLength();
+            return length >= 0 ? length : AVERROR (ENOSYS);
+        }
+
+        juce::int64 target = -1;
+        if (whence == SEEK_SET)
+            target = offset;
+        else if (whence == SEEK_CUR)
+            target = in->getPosition() + offset;
+        else if (whence == SEEK_END && in->getTotalLength() >= 0)
+            target = in->getTotalLength() + offset;
+
+        if (target < 0 || !in->setPosition (target))
+            return AVERROR (EIO);
+        return target;
+    }
+
+    bool isOneOf (const char* name, std::initializer_list<const char*> names)
+    {
+        return std::any_of (names.begin(), names.end(), [name] (const char* n) { return std::strcmp (name, n) == 0; });
+    }
+
+} // namespace
+
+FfmpegAudioReader::FfmpegAudioReader (juce::InputStream* source, const juce::String& name)
+    : juce::AudioFormatReader (source, name)
+{
+}
+
+FfmpegAudioReader::~FfmpegAudioReader()
+{
+    release();
+}
+
+void FfmpegAudioReader::release()
+{
+    swr_free (&converter);
+    av_frame_free (&frame);
+    av_packet_free (&packet);
+    avcodec_free_context (&decoder);
+    avformat_close_input (&container);
+    if (io != nullptr)
+        av_freep (&io->buffer);
+    avio_context_free (&io);
+}
+
+bool FfmpegAudioReader::open()
+{
+    auto* buffer = static_cast<uint8_t*> (av_malloc (ioBufferSize));
+    if (buffer == nullptr)
+        return false;
+
+    io = avio_alloc_context (buffer, ioBufferSize, 0, input, &readFromStream, nullptr, &seekInStream);
+    if (io == nullptr)
+    {
+        av_free (buffer);
+        return false;
+    }
+
+    container = avformat_alloc_context();
+    if (container == nullptr)
+        return false;
+    container->pb = io;
+    container->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    if (avformat_open_input (&container, nullptr, nullptr, nullptr) < 0)
+        return false; // avformat_open_input has freed the context
+
+    const char* demuxer = container->iformat->name;
+    const bool isMp4 = std::strcmp (demuxer, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+    seekByPacketScan = isOneOf (demuxer, {"mp3", "aac"});
+    if (!isMp4 && !seekByPacketScan)
+        return false;
+
+    if (avformat_find_stream_info (container, nullptr) < 0 || !openDecoder())
+        return false;
+
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (packet == nullptr || frame == nullptr)
+        return false;
+
+    const auto* stream = container->streams[streamIndex];
+    const AVRational perSample{1, (int)sampleRate};
+
+    if (seekByPacketScan)
+        return scanPackets() && seekTo (0);
+
+    if (stream->duration != AV_NOPTS_VALUE)
+        lengthInSamples = av_rescale_q (stream->duration, stream->time_base, perSample);
+    else if (container->duration != AV_NOPTS_VALUE)
+        lengthInSamples = av_rescale_q (container->duration, AV_TIME_BASE_Q, perSample);
+    else
+        return false;
+
+    // The demuxer stands at the first packet after opening.
+    positioned = true;
+    return true;
+}
+
+bool FfmpegAudioReader::openDecoder()
+{
+    const AVCodec* codec = nullptr;
+    streamIndex = av_find_best_stream (container, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (streamIndex < 0 || codec == nullptr)
+        return false;
+
+    for (unsigned i = 0; i < container->nb_streams; ++i)
+        if ((int)i != streamIndex)
+            container->streams[i]->discard = AVDISCARD_ALL;
+
+    const auto* params = container->streams[streamIndex]->codecpar;
+    if (params->sample_rate <= 0 || params->ch_layout.nb_channels <= 0)
+        return false;
+
+    decoder = avcodec_alloc_context3 (codec);
+    if (decoder == nullptr || avcodec_parameters_to_context (decoder, params) < 0)
+        return false;
+
+    // Packets are stamped in samples before decoding (see stampPacket).
+    decoder->pkt_timebase = AVRational{1, params->sample_rate};
+    decoder->thread_count = 1;
+    if (avcodec_open2 (decoder, codec, nullptr) < 0)
+        return false;
+
+    sampleRate = params->sample_rate;
+    numChannels = (unsigned int)params->ch_layout.nb_channels;
+
+    const auto format = (AVSampleFormat)decoder->sample_fmt;
+    const auto packed = av_get_packed_sample_fmt (format);
+    usesFloatingPointData = packed == AV_SAMPLE_FMT_FLT || packed == AV_SAMPLE_FMT_DBL;
+
+    if (usesFloatingPointData)
+        bitsPerSample = 32;
+    else if (packed == AV_SAMPLE_FMT_U8)
+        bitsPerSample = 8;
+    else if (packed == AV_SAMPLE_FMT_S16)
+        bitsPerSample = 16;
+    else
+        bitsPerSample =
+            params->bits_per_raw_sample > 0 && params->bits_per_raw_sample <= 32 ? params->bits_per_raw_sample : 32;
+    return true;
+}
+
+bool FfmpegAudioReader::scanPackets()
+{
+    const auto* stream = container->streams[streamIndex];
+    const AVRational perSample{1, (int)sampleRate};
+    juce::int64 total = 0, skipAtStart = 0, discardAtEnd = 0;
+
+    while (av_read_frame (container, packet) >= 0)
+    {
+        if (packet->stream_index == streamIndex)
+        {
+            size_t size = 0;
+            if (const auto* skip = av_packet_get_side_data (packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+                skip != nullptr && size >= 8)
+            {
+                // The start skip rides on the first packet; the end padding may be spread over the last few.
+                if (packetStarts.empty())
+                    skipAtStart = (juce::int64)AV_RL32 (skip);
+                discardAtEnd += (juce::int64)AV_RL32 (skip + 4);
+            }
+
+            if (packet->pos >= 0)
+                packetStarts.push_back ({packet->pos, total});
+            total += av_rescale_q (packet->duration, stream->time_base, perSample);
+        }
+        av_packet_unref (packet);
+    }
+
+    if (packetStarts.empty())
+        return false;
+
+    for (auto& p : packetStarts)
+        p.firstSample -= skipAtStart;
+
+    lengthInSamples = juce::jmax ((juce::int64)0, total - skipAtStart - discardAtEnd);
+    return true;
+}
+
+bool FfmpegAudioReader::seekTo (juce::int64 sample)
+{
+    const auto target = sample - prerollSamples;
+    bool ok = false;
+
+    if (seekByPacketScan)
+    {
+        auto it = std::upper_bound (packetStarts.begin(), packetStarts.end(), target,
+                                    [] (juce::int64 t, const PacketStart& p) { return t < p.firstSample; });
+        if (it != packetStarts.begin())
+            --it;
+        ok = av_seek_frame (container, -1, it->bytePos, AVSEEK_FLAG_BYTE) >= 0;
+        nextPacketSample = it->firstSample;
+    }
+    else
+    {
+        const auto* stream = container->streams[streamIndex];
+        const auto ts = av_rescale_q (target, AVRational{1, (int)sampleRate}, stream->time_base);
+        ok = avformat_seek_file (container, streamIndex, INT64_MIN, ts, ts, 0) >= 0 ||
+             avformat_seek_file (container, streamIndex, INT64_MIN, INT64_MIN, ts, AVSEEK_FLAG_ANY) >= 0;
+    }
+
+    avcodec_flush_buffers (decoder);
+    draining = false;
+    endOfStream = false;
+    frameStart = sample;
+    frameLength = 0;
+    validFrom = sample;
+    positioned = ok;
+    return ok;
+}
+
+void FfmpegAudioReader::stampPacket()
+{
+    const auto* stream = container->streams[streamIndex];
+    const AVRational perSample{1, (int)sampleRate};
+    const auto duration = av_rescale_q (packet->duration, stream->time_base, perSample);
+
+    juce::int64 start = nextPacketSample;
+    if (seekByPacketScan)
+    {
+        auto it = std::lower_bound (packetStarts.begin(), packetStarts.end(), packet->pos,
+                                    [] (const PacketStart& p, juce::int64 pos) { return p.bytePos < pos; });
+        if (it != packetStarts.end() && it->bytePos == packet->pos)
+            start = it->firstSample;
+    }
+    else if (packet->pts != AV_NOPTS_VALUE)
+    {
+        start = av_rescale_q (packet->pts, stream->time_base, perSample);
+    }
+
+    packet->pts = start;
+    packet->dts = start;
+    packet->duration = duration;
+    nextPacketSample = start + duration;
+}
+
+bool FfmpegAudioReader::decodeNextFrame()
+{
+    while (!endOfStream)
+    {
+        const auto received = avcodec_receive_frame (decoder, frame);
+        if (received == 0)
+        {
+            const bool taken = takeFrame();
+            av_frame_unref (frame);
+            if (taken)
+                return true;
+            continue;
+        }
+        if (received == AVERROR_EOF)
+        {
+            endOfStream = true;
+            break;
+        }
+        if (received != AVERROR (EAGAIN) || draining)
+            return false;
+
+        if (av_read_frame (container, packet) < 0)
+        {
+            avcodec_send_packet (decoder, nullptr);
+            draining = true;
+            continue;
+        }
+
+        if (packet->stream_index == streamIndex)
+        {
+            stampPacket();
+            // A broken packet is skipped; its samples read as silence.
+            avcodec_send_packet (decoder, packet);
+        }
+        av_packet_unref (packet);
+    }
+    return false;
+}
+
+bool FfmpegAudioReader::takeFrame()
+{
+    const int n = frame->nb_samples;
+    if (n <= 0)
+        return false;
+
+    const int channels = (int)numChannels;
+    if (converter == nullptr || converterFormat != frame->format || converterChannels != frame->ch_layout.nb_channels)
+    {
+        swr_free (&converter);
+        AVChannelLayout outLayout{};
+        if (frame->ch_layout.nb_channels == channels)
+            av_channel_layout_copy (&outLayout, &frame->ch_layout);
+        else
+            av_channel_layout_default (&outLayout, channels);
+
+        const auto outFormat = usesFloatingPointData ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S32P;
+        const bool ready = swr_alloc_set_opts2 (&converter, &outLayout, outFormat, (int)sampleRate, &frame->ch_layout,
+                                                (AVSampleFormat)frame->format, (int)sampleRate, 0, nullptr) >= 0 &&
+                           swr_init (converter) >= 0;
+        av_channel_layout_uninit (&outLayout);
+        if (!ready)
+        {
+            swr_free (&converter);
+            return false;
+        }
+        converterFormat = frame->format;
+        converterChannels = frame->ch_layout.nb_channels;
+    }
+
+    if (n > frameCapacity)
+    {
+        frameCapacity = n;
+        frameData.malloc ((size_t)channels * (size_t)n);
+    }
+
+    std::vector<uint8_t*> planes ((size_t)channels);
+    for (int c = 0; c < channels; ++c)
+        planes[(size_t)c] = reinterpret_cast<uint8_t*> (frameData.get() + (size_t)c * (size_t)frameCapacity);
+
+    const auto converted = swr_convert (converter, planes.data(), n, (const uint8_t**)frame->extended_data, n);
+    if (converted <= 0)
+        return false;
+
+    const auto previousEnd = frameStart + frameLength;
+    frameStart = frame->pts != AV_NOPTS_VALUE ? (juce::int64)frame->pts : previousEnd;
+    frameLength = converted;
+    return true;
+}
+
+bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                                     juce::int64 startSampleInFile, int numSamples)
+{
+    auto clear = [&] (int offset, int count)
+    {
+        for (int c = 0; c < numDestChannels; ++c)
+            if (destChannels[c] != nullptr)
+                std::fill_n (destChannels[c] + startOffsetInDestBuffer + offset, (size_t)count, 0);
+    };
+
+    bool ok = true;
+    int done = 0;
+    auto position = startSampleInFile;
+
+    while (done < numSamples)
+    {
+        const int wanted = numSamples - done;
+        if (position >= lengthInSamples || position < 0)
+        {
+            const auto outside = position < 0 ? (int)juce::jmin ((juce::int64)wanted, -position) : wanted;
+            clear (done, outside);
+            done += outside;
+            position += outside;
+            continue;
+        }
+
+        const auto frameEnd = frameStart + frameLength;
+        if (positioned && frameLength > 0 && position >= frameStart && position >= validFrom && position < frameEnd)
+        {
+            const auto n = (int)juce::jmin ((juce::int64)wanted, frameEnd - position, lengthInSamples - position);
+            const auto offset = (size_t)(position - frameStart);
+            for (int c = 0; c < numDestChannels; ++c)
+            {
+                if (destChannels[c] == nullptr)
+                    continue;
+                auto* dest = destChannels[c] + startOffsetInDestBuffer + done;
+                if (c < (int)numChannels)
+                    std::memcpy (dest, frameData.get() + (size_t)c * (size_t)frameCapacity + offset,
+                                 (size_t)n * sizeof (int));
+                else
+                    std::fill_n (dest, (size_t)n, 0);
+            }
+            done += n;
+            position += n;
+            continue;
+        }
+
+        if (!positioned || position < validFrom || position < frameStart || position >= frameEnd + decodeAheadLimit)
+        {
+            if (!seekTo (position))
+            {
+                clear (done, numSamples - done);
+                return false;
+            }
+        }
+
+        if (!decodeNextFrame())
+        {
+            // Past the last decodable frame: what the container announced but did not deliver reads as silence.
+            ok = endOfStream;
+            clear (done, numSamples - done);
+            positioned = false;
+            return ok;
+        }
+
+        if (frameStart > position && position >= validFrom)
+        {
+            // A gap left by a broken packet.
+            const auto gap = (int)juce::jmin ((juce::int64)wanted, frameStart - position);
+            clear (done, gap);
+            done += gap;
+            position += gap;
+        }
+    }
+    return ok;
+}
+
+} // namespace sx
