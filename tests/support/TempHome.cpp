@@ -5,9 +5,10 @@
 namespace sxtest
 {
 
+// Unique per object: ctest runs the test processes in parallel.
 TempDir::TempDir()
     : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("sondrix-test", "", false))
+               .getChildFile ("sondrix-test-" + juce::Uuid().toDashedString()))
 {
     dir.createDirectory();
 }

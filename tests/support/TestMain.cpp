@@ -9,8 +9,9 @@
 int main (int argc, char** argv)
 {
     // Never let a test reach the real user's Documents folder.
-    const juce::File home (
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sondrix-home", "", false));
+    // A unique name: ctest runs many test processes at once, and a shared folder would be deleted under the others.
+    const juce::File home (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("sondrix-home-" + juce::Uuid().toDashedString()));
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
