@@ -8,7 +8,9 @@ FontFace FontFace::fromMemory (const void* data, size_t size)
     if (data == nullptr || size == 0)
         return face;
     face.file = std::make_shared<const TrueTypeFile> (data, size);
-    face.typeface = juce::Typeface::createSystemTypefaceFor (data, size);
+    // JUCE dereferences a null FreeType face when the bytes are not a font: only hand it checked files.
+    if (face.file->isValid())
+        face.typeface = juce::Typeface::createSystemTypefaceFor (data, size);
     return face;
 }
 

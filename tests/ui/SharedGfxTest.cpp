@@ -157,4 +157,41 @@ TEST (FallbackTypeface, MixedTextMeasuresAsTheSumOfItsRuns)
     EXPECT_LT (offsets[2], offsets[3]);
 }
 
+TEST (FallbackTypeface, WithoutUsableFallbacksItIsPlainPoppins)
+{
+    const char junk[] = "not a font";
+    auto poppins =
+        brin::FontFace::fromMemory (SondrixData::PoppinsMedium_ttf, (size_t)SondrixData::PoppinsMedium_ttfSize);
+    juce::Typeface::Ptr lone (
+        new brin::FallbackTypeface (poppins, {brin::FontFace::fromMemory (junk, sizeof (junk)),
+                                              brin::FontFace::fromFile (juce::File ("/nonexistent/DejaVuSans.ttf"))}));
+    auto* typeface = dynamic_cast<brin::FallbackTypeface*> (lone.get());
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface->getNumFallbacks(), 0);
+    EXPECT_EQ (typeface->getName(), "Poppins");
+    EXPECT_EQ (typeface->getStyle(), "Medium");
+    EXPECT_EQ (typeface->faceIndexFor (0x2713), -1);
+
+    const auto text = juce::String::fromUTF8 (u8"Lista ✓ ok");
+    juce::Array<int> glyphs, plainGlyphs;
+    juce::Array<float> offsets, plainOffsets;
+    typeface->getGlyphPositions (text, glyphs, offsets);
+    poppins.typeface->getGlyphPositions (text, plainGlyphs, plainOffsets);
+    EXPECT_EQ (glyphs, plainGlyphs);
+    EXPECT_EQ (offsets, plainOffsets);
+    EXPECT_FLOAT_EQ (typeface->getAscent(), poppins.typeface->getAscent());
+}
+
+TEST (SharedGfx, DeletedInstanceIsRebuiltOnNextUse)
+{
+    auto oldMedium = brin::SharedGfx::getMediumTypeface();
+    delete brin::SharedGfx::getInstance();
+    auto* rebuilt = brin::SharedGfx::getInstance();
+    ASSERT_NE (rebuilt, nullptr);
+    EXPECT_EQ (rebuilt, brin::SharedGfx::getInstance());
+    EXPECT_NE (brin::SharedGfx::getMediumTypeface(), oldMedium);
+    EXPECT_EQ (brin::SharedGfx::font (12.0f, 1).getTypefaceStyle(), "Medium");
+    EXPECT_GT (oldMedium->getStringWidth ("abc"), 0.0f); // fonts made before stay usable
+}
+
 } // namespace
