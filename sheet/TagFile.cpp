@@ -1,0 +1,232 @@
+#include "sheet/TagFile.h"
+
+#include "sheet/Mp4FreeformKeys.h"
+#include "sheet/TagPictures.h"
+
+#include <taglib/aifffile.h>
+#include <taglib/aiffproperties.h>
+#include <taglib/mpegfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/wavproperties.h>
+
+#include <climits>
+
+namespace sx
+{
+namespace
+{
+    const char* const keys[fieldCount] = {"TITLE", "FEATURING", "ARTIST",   "ALBUM",      "ALBUMARTIST", "TRACKNUMBER",
+                                          "DATE",  "GENRE",     "PRODUCER", "ENGINEER",   "COMPOSER",    "COPYRIGHT",
+                                          "ISRC",  "LABEL",     "BPM",      "INITIALKEY", "COMMENT"};
+
+    // The first value of a key, trimmed; empty when the key is missing or has no values.
+    juce::String firstValue (const TagLib::PropertyMap& map, const char* key)
+    {
+        const auto it = map.find (key);
+        if (it == map.end() || it->second.isEmpty())
+            return {};
+        return toJuceString (it->second.front()).trim();
+    }
+
+    bool hasValues (const TagLib::PropertyMap& map, const char* key)
+    {
+        const auto it = map.find (key);
+        return it != map.end() && !it->second.isEmpty();
+    }
+
+    // The decimal number at the start of the text after leading blanks; 0 without digits. Saturates
+    // instead of overflowing on absurdly long digit runs.
+    int leadingNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        while (*p == ' ' || *p == '\t')
+            ++p;
+
+        long long value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            value = juce::jmin ((long long)INT_MAX, value * 10 + (*p - '0'));
+        return (int)value;
+    }
+
+    bool startsWithFourDigits (const juce::String& text)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    }
+
+    void readAudioInfo (const TagLib::AudioProperties& props, AudioInfo& info)
+    {
+        info.sampleRate = props.sampleRate();
+        info.channels = props.channels();
+        info.bitrate = props.bitrate();
+        info.lengthSeconds = props.lengthInMilliseconds() / 1000.0;
+
+        if (auto* wav = dynamic_cast<const TagLib::RIFF::WAV::Properties*> (&props))
+            info.bitsPerSample = wav->bitsPerSample();
+        else if (auto* aiff = dynamic_cast<const TagLib::RIFF::AIFF::Properties*> (&props))
+            info.bitsPerSample = aiff->bitsPerSample();
+    }
+
+    void readFields (const TagLib::PropertyMap& map, TagSheet& sheet)
+    {
+        for (int field = 0; field < fieldCount; ++field)
+            if (field != TrackNumber)
+                sheet.fields[(size_t)field] = firstValue (map, keys[field]);
+
+        if (hasValues (map, "TRACKNUMBER"))
+        {
+            const auto t = firstValue (map, "TRACKNUMBER");
+            sheet.fields[TrackNumber] = t.upToFirstOccurrenceOf ("/", false, false).trim();
+            if (t.containsChar ('/'))
+                sheet.trackTotal = leadingNumber (t.fromFirstOccurrenceOf ("/", false, false));
+        }
+
+        if (hasValues (map, "TRACKTOTAL"))
+            sheet.trackTotal = leadingNumber (toJuceString (map.find ("TRACKTOTAL")->second.front()));
+
+        auto& date = sheet.fields[Date];
+        if (date.length() >= 5 && startsWithFourDigits (date))
+            date = date.substring (0, 4);
+
+        const auto& featuring = sheet.fields[Featuring];
+        auto& title = sheet.fields[Title];
+        if (featuring.isNotEmpty() && title.endsWith (featuringSuffix (featuring)))
+            title = title.dropLastCharacters (featuringSuffix (featuring).length());
+    }
+
+    void writeFields (TagLib::PropertyMap& map, const TagSheet& sheet)
+    {
+        for (int field = Featuring; field < fieldCount; ++field)
+            if (field != TrackNumber)
+                setOrEraseProperty (map, keys[field], sheet.fields[(size_t)field]);
+
+        auto title = sheet.fields[Title].trim();
+        const auto featuring = sheet.fields[Featuring].trim();
+        if (title.isNotEmpty() && featuring.isNotEmpty())
+            title += featuringSuffix (featuring);
+        setOrEraseProperty (map, "TITLE", title);
+
+        auto number = sheet.fields[TrackNumber].trim();
+        if (number.isNotEmpty() && sheet.trackTotal > 0)
+            number << "/" << sheet.trackTotal;
+        setOrEraseProperty (map, "TRACKNUMBER", number);
+
+        map.erase ("TRACKTOTAL");
+    }
+} // namespace
+
+const char* propertyKeyForField (int field)
+{
+    return field >= 0 && field < fieldCount ? keys[field] : nullptr;
+}
+
+juce::String toJuceString (const TagLib::String& text)
+{
+    return juce::String::fromUTF8 (text.toCString (true));
+}
+
+TagLib::String toTagLibString (const juce::String& text)
+{
+    return TagLib::String (text.toStdString(), TagLib::String::UTF8);
+}
+
+std::unique_ptr<TagLib::FileRef> openFileRef (const juce::String& path, bool readAudioProperties)
+{
+    auto ref =
+        std::make_unique<TagLib::FileRef> (path.toRawUTF8(), readAudioProperties, TagLib::AudioProperties::Average);
+    if (ref->isNull())
+        return nullptr;
+    return ref;
+}
+
+void setOrEraseProperty (TagLib::PropertyMap& map, const char* key, const juce::String& value)
+{
+    const auto trimmed = value.trim();
+    if (trimmed.isNotEmpty())
+        map.replace (key, TagLib::StringList (toTagLibString (trimmed)));
+    else
+        map.erase (key);
+}
+
+juce::String featuringSuffix (const juce::String& name)
+{
+    return " (feat. " + name + ")";
+}
+
+juce::String sniffImageMimeType (const juce::MemoryBlock& bytes)
+{
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    if (bytes.getSize() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
+        return "image/png";
+    return "image/jpeg";
+}
+
+bool saveTagFile (TagLib::FileRef& ref)
+{
+    auto* file = ref.file();
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*> (file))
+        return mpeg->save (TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+                           TagLib::ID3v2::v3, TagLib::File::Duplicate);
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*> (file))
+        return wav->save (TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v3);
+    if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*> (file))
+        return aiff->save (TagLib::ID3v2::v3);
+    return ref.save();
+}
+
+bool readTagSheet (const juce::File& file, TagSheet& sheet, AudioInfo& info, juce::String& error)
+{
+    sheet = TagSheet();
+    info = AudioInfo();
+    info.format = formatNameForPath (file.getFullPathName());
+
+    const auto ref = openFileRef (file.getFullPathName(), true);
+    if (ref == nullptr)
+    {
+        error = "No se pudo leer el archivo";
+        return false;
+    }
+
+    if (auto* props = ref->audioProperties())
+        readAudioInfo (*props, info);
+
+    auto map = ref->file()->properties();
+    addMp4FreeformProperties (*ref->file(), map);
+    readFields (map, sheet);
+
+    sheet.cover.data = readFrontCover (*ref->file());
+    if (!sheet.cover.data.isEmpty())
+        sheet.cover.mimeType = sniffImageMimeType (sheet.cover.data);
+    return true;
+}
+
+bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String& error)
+{
+    const auto ref = openFileRef (file.getFullPathName(), false);
+    if (ref == nullptr)
+    {
+        error = "No se pudo abrir el archivo para escribir";
+        return false;
+    }
+
+    auto& tagFile = *ref->file();
+    auto map = tagFile.properties();
+    writeFields (map, sheet);
+    const auto ignored = tagFile.setProperties (map);
+    storeMp4FreeformProperties (tagFile, map, ignored);
+
+    const auto& cover = sheet.cover;
+    const auto mimeType = cover.mimeType.isNotEmpty() ? cover.mimeType : sniffImageMimeType (cover.data);
+    replaceFrontCover (tagFile, cover.data, mimeType);
+
+    if (!saveTagFile (*ref))
+    {
+        error = "No se pudo guardar la ficha";
+        return false;
+    }
+    return true;
+}
+
+} // namespace sx

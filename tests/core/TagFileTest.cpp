@@ -1,0 +1,489 @@
+#include "sheet/TagFile.h"
+#include "AudioFixtures.h"
+#include "support/TempHome.h"
+
+#include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/wavfile.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using sxtest::makeAudioFile;
+
+const char* const allFormats[] = {"t.wav", "t.mp3", "t.flac", "t.m4a", "t.aiff"};
+
+sx::TagSheet fullSheet()
+{
+    sx::TagSheet s;
+    const char* values[sx::fieldCount] = {"Canción de prueba",
+                                          "Ñandú",
+                                          "Artista Ünico",
+                                          "Álbum",
+                                          "Varios",
+                                          "3",
+                                          "2024",
+                                          "Reggaetón",
+                                          "Pro Duc",
+                                          "Ing. Eñe",
+                                          "Compositora",
+                                          "℗ 2024 Sello",
+                                          "ESA012400001",
+                                          "Sello Azul",
+                                          "128",
+                                          "Am",
+                                          "Comentario: sí"};
+    for (int f = 0; f < sx::fieldCount; ++f)
+        s.fields[(size_t)f] = juce::String::fromUTF8 (values[f]);
+    s.trackTotal = 12;
+    s.cover.data = sxtest::makePng();
+    s.cover.mimeType = "image/png";
+    return s;
+}
+
+sx::TagSheet read (const juce::File& file)
+{
+    sx::TagSheet sheet;
+    sx::AudioInfo info;
+    juce::String error;
+    EXPECT_TRUE (sx::readTagSheet (file, sheet, info, error)) << file.getFileName() << ": " << error;
+    return sheet;
+}
+
+void write (const juce::File& file, const sx::TagSheet& sheet)
+{
+    juce::String error;
+    ASSERT_TRUE (sx::writeTagSheet (file, sheet, error)) << file.getFileName() << ": " << error;
+}
+
+TagLib::PropertyMap rawProperties (const juce::File& file)
+{
+    auto ref = sx::openFileRef (file.getFullPathName(), false);
+    return ref != nullptr ? ref->file()->properties() : TagLib::PropertyMap();
+}
+
+void setRawProperties (const juce::File& file, const std::vector<std::pair<const char*, const char*>>& values)
+{
+    auto ref = sx::openFileRef (file.getFullPathName(), false);
+    ASSERT_NE (ref, nullptr);
+    TagLib::PropertyMap map;
+    for (auto& [key, value] : values)
+        map.insert (key, TagLib::String (value, TagLib::String::UTF8));
+    ref->file()->setProperties (map);
+    ASSERT_TRUE (ref->save());
+}
+
+TEST (TagFile, EveryFieldAndTheCoverRoundTripInEveryFormat)
+{
+    sxtest::TempDir dir;
+    const auto sheet = fullSheet();
+
+    for (auto* name : allFormats)
+    {
+        SCOPED_TRACE (name);
+        const auto file = makeAudioFile (dir.get(), name);
+        const auto audioBefore = sxtest::audioPayload (file);
+        ASSERT_GT (audioBefore.getSize(), 0u);
+
+        write (file, sheet);
+        EXPECT_EQ (read (file), sheet);
+        EXPECT_EQ (sxtest::audioPayload (file), audioBefore);
+
+        // A second write replaces rather than adds: still one cover, same values.
+        auto changed = sheet;
+        changed.fields[sx::InitialKey] = "F#m";
+        changed.cover.data = sxtest::makeJpeg();
+        changed.cover.mimeType = "image/jpeg";
+        write (file, changed);
+        EXPECT_EQ (read (file), changed);
+
+        // Empty fields and no cover erase everything the sheet owns.
+        write (file, sx::TagSheet());
+        EXPECT_EQ (read (file), sx::TagSheet());
+        EXPECT_EQ (sxtest::audioPayload (file), audioBefore);
+    }
+}
+
+TEST (TagFile, AudioPropertiesAndFormat)
+{
+    sxtest::TempDir dir;
+    const std::pair<const char*, int> cases[] = {
+        {"a.wav", 16}, {"a.aiff", 16}, {"a.flac", 0}, {"a.mp3", 0}, {"a.m4a", 0}};
+
+    for (auto& [name, bits] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto file = makeAudioFile (dir.get(), name);
+        sx::TagSheet sheet;
+        sx::AudioInfo info;
+        juce::String error;
+        ASSERT_TRUE (sx::readTagSheet (file, sheet, info, error));
+        EXPECT_EQ (info.format, sx::formatNameForPath (file.getFullPathName()));
+        EXPECT_EQ (info.sampleRate, 44100.0);
+        EXPECT_EQ (info.channels, 2);
+        EXPECT_EQ (info.bitsPerSample, bits);
+        EXPECT_GT (info.bitrate, 0);
+        EXPECT_NEAR (info.lengthSeconds, 0.5, 0.1); // MP3 adds the encoder's delay and padding
+        EXPECT_TRUE (error.isEmpty());
+    }
+}
+
+TEST (TagFile, UnreadableFilesFailWithTheirMessage)
+{
+    sxtest::TempDir dir;
+    const auto notAudio = dir.file ("nota.flac");
+    notAudio.replaceWithText ("esto no es audio");
+
+    for (const auto& file : {notAudio, dir.file ("falta.wav"), dir.get()})
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        sx::TagSheet sheet;
+        sheet.fields[sx::Title] = "viejo";
+        sx::AudioInfo info;
+        info.sampleRate = 48000;
+        juce::String error;
+        EXPECT_FALSE (sx::readTagSheet (file, sheet, info, error));
+        EXPECT_EQ (error, "No se pudo leer el archivo");
+        EXPECT_EQ (sheet, sx::TagSheet());
+        EXPECT_EQ (info.sampleRate, 0.0);
+        EXPECT_EQ (info.format, sx::formatNameForPath (file.getFullPathName()));
+
+        error = {};
+        EXPECT_FALSE (sx::writeTagSheet (file, fullSheet(), error));
+        EXPECT_EQ (error, "No se pudo abrir el archivo para escribir");
+    }
+    EXPECT_EQ (notAudio.loadFileAsString(), "esto no es audio");
+}
+
+TEST (TagFile, SuccessLeavesTheCallersErrorText)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "a.flac");
+    juce::String error = "anterior";
+    EXPECT_TRUE (sx::writeTagSheet (file, fullSheet(), error));
+    sx::TagSheet sheet;
+    sx::AudioInfo info;
+    EXPECT_TRUE (sx::readTagSheet (file, sheet, info, error));
+    EXPECT_EQ (error, "anterior");
+}
+
+TEST (TagFile, ReadingNormalisesTitleTrackAndDate)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> raw;
+        const char* title;
+        const char* featuring;
+        const char* number;
+        int total;
+        const char* date;
+    };
+    const Case cases[] = {
+        {{{"TITLE", "Song (feat. Ana)"}, {"FEATURING", "Ana"}}, "Song", "Ana", "", 0, ""},
+        {{{"TITLE", "Song (feat. Ana)"}}, "Song (feat. Ana)", "", "", 0, ""},
+        {{{"TITLE", "Song (feat. ana)"}, {"FEATURING", "Ana"}}, "Song (feat. ana)", "Ana", "", 0, ""},
+        {{{"TITLE", "  Song  "}, {"TRACKNUMBER", " 3/12 "}}, "Song", "", "3", 12, ""},
+        {{{"TRACKNUMBER", "3"}}, "", "", "3", 0, ""},
+        {{{"TRACKNUMBER", "/12"}}, "", "", "", 12, ""},
+        {{{"TRACKNUMBER", "3 / 12 de 20"}}, "", "", "3", 12, ""},
+        {{{"TRACKNUMBER", "3/x"}}, "", "", "3", 0, ""},
+        {{{"TRACKNUMBER", "3/12"}, {"TRACKTOTAL", "10"}}, "", "", "3", 10, ""},
+        {{{"TRACKNUMBER", "3/12"}, {"TRACKTOTAL", "ninguno"}}, "", "", "3", 0, ""},
+        {{{"TRACKNUMBER", "1/99999999999999999999"}}, "", "", "1", 2147483647, ""},
+        {{{"DATE", "2024-05-01"}}, "", "", "", 0, "2024"},
+        {{{"DATE", "2024"}}, "", "", "", 0, "2024"},
+        {{{"DATE", "05/2024"}}, "", "", "", 0, "05/2024"},
+    };
+
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "a.flac");
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.raw.front().second);
+        setRawProperties (file, c.raw);
+        const auto sheet = read (file);
+        EXPECT_EQ (sheet.fields[sx::Title], juce::String::fromUTF8 (c.title));
+        EXPECT_EQ (sheet.fields[sx::Featuring], c.featuring);
+        EXPECT_EQ (sheet.fields[sx::TrackNumber], c.number);
+        EXPECT_EQ (sheet.trackTotal, c.total);
+        EXPECT_EQ (sheet.fields[sx::Date], c.date);
+    }
+}
+
+TEST (TagFile, ReadingTakesTheFirstValue)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "a.flac");
+    setRawProperties (file, {{"ARTIST", " Ana "}, {"ARTIST", "Luz"}, {"GENRE", ""}});
+    const auto sheet = read (file);
+    EXPECT_EQ (sheet.fields[sx::Artist], "Ana");
+    EXPECT_EQ (sheet.fields[sx::Genre], "");
+}
+
+TEST (TagFile, WritingComposesTitleAndTrackNumber)
+{
+    sxtest::TempDir dir;
+    for (auto* name : allFormats)
+    {
+        SCOPED_TRACE (name);
+        const auto file = makeAudioFile (dir.get(), name);
+
+        sx::TagSheet s;
+        s.fields[sx::Title] = " Song ";
+        s.fields[sx::Featuring] = " Ana ";
+        s.fields[sx::TrackNumber] = " 3 ";
+        s.trackTotal = 12;
+        write (file, s);
+        auto raw = rawProperties (file);
+        EXPECT_EQ (raw["TITLE"], TagLib::StringList ("Song (feat. Ana)"));
+        EXPECT_EQ (raw["TRACKNUMBER"], TagLib::StringList ("3/12"));
+
+        s.fields[sx::Title] = "";
+        s.fields[sx::TrackNumber] = "";
+        write (file, s);
+        raw = rawProperties (file);
+        EXPECT_FALSE (raw.contains ("TITLE"));
+        EXPECT_FALSE (raw.contains ("TRACKNUMBER"));
+        const auto back = read (file);
+        EXPECT_EQ (back.fields[sx::Featuring], "Ana");
+        EXPECT_EQ (back.trackTotal, 0);
+    }
+}
+
+TEST (TagFile, WritingKeepsOtherPropertiesAndErasesTrackTotal)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "a.flac");
+    setRawProperties (file, {{"MOOD", "Alegre"}, {"TRACKTOTAL", "9"}, {"DISCNUMBER", "2"}});
+    auto s = fullSheet();
+    s.trackTotal = 0;
+    write (file, s);
+    const auto raw = rawProperties (file);
+    EXPECT_EQ (raw["MOOD"], TagLib::StringList ("Alegre"));
+    EXPECT_EQ (raw["DISCNUMBER"], TagLib::StringList ("2"));
+    EXPECT_FALSE (raw.contains ("TRACKTOTAL"));
+}
+
+TEST (TagFile, Mp4KeepsKeysItsMapLacksInFreeformAtoms)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "a.m4a");
+    write (file, fullSheet());
+    {
+        TagLib::MP4::File mp4 (file.getFullPathName().toRawUTF8());
+        auto* tag = mp4.tag();
+        ASSERT_NE (tag, nullptr);
+        EXPECT_TRUE (tag->contains ("----:com.apple.iTunes:FEATURING"));
+        EXPECT_EQ (tag->item ("----:com.apple.iTunes:initialkey").toStringList(), TagLib::StringList ("Am"));
+    }
+
+    write (file, sx::TagSheet());
+    TagLib::MP4::File mp4 (file.getFullPathName().toRawUTF8());
+    for (auto& item : mp4.tag()->itemMap())
+        EXPECT_FALSE (item.first.startsWith ("----")) << item.first;
+}
+
+TEST (TagFile, TagLayoutPerFormat)
+{
+    sxtest::TempDir dir;
+    const auto mp3 = makeAudioFile (dir.get(), "a.mp3");
+    {
+        TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+        f.APETag (true)->setTitle ("ape");
+        ASSERT_TRUE (f.save (TagLib::MPEG::File::APE, TagLib::File::StripNone));
+    }
+    write (mp3, fullSheet());
+    {
+        TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+        ASSERT_TRUE (f.hasID3v2Tag() && f.hasID3v1Tag() && f.hasAPETag());
+        EXPECT_EQ (f.ID3v2Tag()->header()->majorVersion(), 3u);
+        EXPECT_EQ (f.ID3v1Tag()->artist(), TagLib::String ("Artista Ünico", TagLib::String::UTF8));
+    }
+
+    const auto wav = makeAudioFile (dir.get(), "a.wav");
+    write (wav, fullSheet());
+    TagLib::RIFF::WAV::File f (wav.getFullPathName().toRawUTF8());
+    ASSERT_TRUE (f.hasID3v2Tag() && f.hasInfoTag());
+    EXPECT_EQ (f.InfoTag()->title(), TagLib::String ("Canción de prueba (feat. Ñandú)", TagLib::String::UTF8));
+    EXPECT_EQ (f.ID3v2Tag()->header()->majorVersion(), 3u);
+}
+
+TEST (TagFile, UnicodePathsOpen)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), juce::String::fromUTF8 ("Canción ñandú 日本.mp3"));
+    write (file, fullSheet());
+    EXPECT_EQ (read (file), fullSheet());
+}
+
+TagLib::ByteVector byteVector (const juce::MemoryBlock& m)
+{
+    return TagLib::ByteVector (static_cast<const char*> (m.getData()), (unsigned int)m.getSize());
+}
+
+void addId3Picture (TagLib::ID3v2::Tag& tag, TagLib::ID3v2::AttachedPictureFrame::Type type,
+                    const juce::MemoryBlock& bytes, const char* mime)
+{
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame();
+    frame->setType (type);
+    frame->setMimeType (mime);
+    frame->setPicture (byteVector (bytes));
+    tag.addFrame (frame);
+}
+
+void addFlacPicture (TagLib::FLAC::File& flac, TagLib::FLAC::Picture::Type type, const juce::MemoryBlock& bytes,
+                     const char* mime)
+{
+    auto* picture = new TagLib::FLAC::Picture();
+    picture->setType (type);
+    picture->setMimeType (mime);
+    picture->setData (byteVector (bytes));
+    flac.addPicture (picture);
+}
+
+TEST (TagFile, ReadingChoosesTheFrontCoverElseTheFirstAndSniffsItsType)
+{
+    sxtest::TempDir dir;
+    const auto jpeg = sxtest::makeJpeg(), png = sxtest::makePng(), other = sxtest::makePng (8, 0xff000000);
+    using Apic = TagLib::ID3v2::AttachedPictureFrame;
+    using Pic = TagLib::FLAC::Picture;
+
+    const auto mp3 = makeAudioFile (dir.get(), "a.mp3");
+    {
+        TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+        addId3Picture (*f.ID3v2Tag (true), Apic::BackCover, png, "image/png");
+        addId3Picture (*f.ID3v2Tag (true), Apic::FrontCover, jpeg, "image/png");
+        ASSERT_TRUE (f.save());
+    }
+    auto sheet = read (mp3);
+    EXPECT_EQ (sheet.cover.data, jpeg);
+    EXPECT_EQ (sheet.cover.mimeType, "image/jpeg");
+
+    const auto flac = makeAudioFile (dir.get(), "a.flac");
+    {
+        TagLib::FLAC::File f (flac.getFullPathName().toRawUTF8());
+        addFlacPicture (f, Pic::Artist, png, "image/jpeg");
+        addFlacPicture (f, Pic::BackCover, other, "image/png");
+        ASSERT_TRUE (f.save());
+    }
+    sheet = read (flac);
+    EXPECT_EQ (sheet.cover.data, png);
+    EXPECT_EQ (sheet.cover.mimeType, "image/png");
+
+    const auto m4a = makeAudioFile (dir.get(), "a.m4a");
+    {
+        TagLib::MP4::File f (m4a.getFullPathName().toRawUTF8());
+        TagLib::MP4::CoverArtList covers;
+        covers.append (TagLib::MP4::CoverArt (TagLib::MP4::CoverArt::PNG, byteVector (jpeg)));
+        covers.append (TagLib::MP4::CoverArt (TagLib::MP4::CoverArt::PNG, byteVector (png)));
+        f.tag()->setItem ("covr", covers);
+        ASSERT_TRUE (f.save());
+    }
+    sheet = read (m4a);
+    EXPECT_EQ (sheet.cover.data, jpeg);
+    EXPECT_EQ (sheet.cover.mimeType, "image/jpeg");
+}
+
+TEST (TagFile, WritingLeavesExactlyOneFrontCover)
+{
+    sxtest::TempDir dir;
+    const auto png = sxtest::makePng();
+    sx::TagSheet withCover;
+    withCover.cover.data = png; // no MIME type: sniffed when writing
+    using Apic = TagLib::ID3v2::AttachedPictureFrame;
+
+    const auto mp3 = makeAudioFile (dir.get(), "a.mp3");
+    {
+        TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+        addId3Picture (*f.ID3v2Tag (true), Apic::BackCover, sxtest::makeJpeg(), "image/jpeg");
+        addId3Picture (*f.ID3v2Tag (true), Apic::FrontCover, sxtest::makeJpeg(), "image/jpeg");
+        ASSERT_TRUE (f.save());
+    }
+    write (mp3, withCover);
+    {
+        TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+        const auto frames = f.ID3v2Tag()->frameList ("APIC");
+        ASSERT_EQ (frames.size(), 1u);
+        auto* apic = dynamic_cast<Apic*> (frames.front());
+        EXPECT_EQ (apic->type(), Apic::FrontCover);
+        EXPECT_EQ (apic->mimeType(), "image/png");
+        EXPECT_EQ (apic->description(), "Cover");
+    }
+    write (mp3, sx::TagSheet());
+    EXPECT_TRUE (TagLib::MPEG::File (mp3.getFullPathName().toRawUTF8()).ID3v2Tag()->frameList ("APIC").isEmpty());
+
+    const auto flac = makeAudioFile (dir.get(), "a.flac");
+    {
+        TagLib::FLAC::File f (flac.getFullPathName().toRawUTF8());
+        addFlacPicture (f, TagLib::FLAC::Picture::BackCover, sxtest::makeJpeg(), "image/jpeg");
+        addFlacPicture (f, TagLib::FLAC::Picture::Media, sxtest::makeJpeg(), "image/jpeg");
+        ASSERT_TRUE (f.save());
+    }
+    write (flac, withCover);
+    {
+        TagLib::FLAC::File f (flac.getFullPathName().toRawUTF8());
+        const auto pictures = f.pictureList();
+        ASSERT_EQ (pictures.size(), 1u);
+        EXPECT_EQ (pictures.front()->type(), TagLib::FLAC::Picture::FrontCover);
+        EXPECT_EQ (pictures.front()->mimeType(), "image/png");
+        EXPECT_EQ (pictures.front()->description(), "Cover");
+    }
+    write (flac, sx::TagSheet());
+    EXPECT_TRUE (TagLib::FLAC::File (flac.getFullPathName().toRawUTF8()).pictureList().isEmpty());
+
+    const auto m4a = makeAudioFile (dir.get(), "a.m4a");
+    write (m4a, withCover);
+    {
+        TagLib::MP4::File f (m4a.getFullPathName().toRawUTF8());
+        const auto covers = f.tag()->item ("covr").toCoverArtList();
+        ASSERT_EQ (covers.size(), 1u);
+        EXPECT_EQ (covers.front().format(), TagLib::MP4::CoverArt::PNG);
+    }
+    write (m4a, sx::TagSheet());
+    EXPECT_FALSE (TagLib::MP4::File (m4a.getFullPathName().toRawUTF8()).tag()->contains ("covr"));
+}
+
+TEST (TagFile, SniffImageMimeType)
+{
+    const auto bytes = [] (std::initializer_list<int> b)
+    {
+        juce::MemoryBlock m;
+        for (int v : b)
+            m.append (&v, 1);
+        return m;
+    };
+    EXPECT_EQ (sx::sniffImageMimeType (sxtest::makePng()), "image/png");
+    EXPECT_EQ (sx::sniffImageMimeType (sxtest::makeJpeg()), "image/jpeg");
+    EXPECT_EQ (sx::sniffImageMimeType (bytes ({0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5})), "image/png");
+    EXPECT_EQ (sx::sniffImageMimeType (bytes ({0x89, 'P', 'N', 'G', 1, 2, 3, 4})), "image/jpeg");
+    EXPECT_EQ (sx::sniffImageMimeType ({}), "image/jpeg");
+}
+
+TEST (TagFile, PropertyKeysAndHelpers)
+{
+    EXPECT_STREQ (sx::propertyKeyForField (sx::Title), "TITLE");
+    EXPECT_STREQ (sx::propertyKeyForField (sx::InitialKey), "INITIALKEY");
+    EXPECT_STREQ (sx::propertyKeyForField (sx::Comment), "COMMENT");
+    EXPECT_EQ (sx::propertyKeyForField (-1), nullptr);
+    EXPECT_EQ (sx::propertyKeyForField (17), nullptr);
+    EXPECT_EQ (sx::featuringSuffix ("Ana"), " (feat. Ana)");
+
+    TagLib::PropertyMap map;
+    map.insert ("ARTIST", TagLib::StringList ("a"));
+    map["ARTIST"].append ("b");
+    sx::setOrEraseProperty (map, "ARTIST", juce::String::fromUTF8 ("  Ñu "));
+    EXPECT_EQ (map["ARTIST"], TagLib::StringList (TagLib::String ("Ñu", TagLib::String::UTF8)));
+    sx::setOrEraseProperty (map, "ARTIST", "   ");
+    EXPECT_FALSE (map.contains ("ARTIST"));
+    EXPECT_EQ (sx::toJuceString (sx::toTagLibString (juce::String::fromUTF8 ("日本 ñ"))),
+               juce::String::fromUTF8 ("日本 ñ"));
+}
+
+} // namespace
