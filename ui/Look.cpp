@@ -89,7 +89,7 @@ void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const 
 
     const float w = (float)button.getWidth(), h = (float)button.getHeight();
     const juce::Rectangle<float> shape (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
-    const float radius = chip && !primary ? shape.getHeight() / 2.0f : 7.0f;
+    const float radius = chip ? shape.getHeight() / 2.0f : 7.0f;
 
     if (primary)
     {

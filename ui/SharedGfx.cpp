@@ -32,7 +32,11 @@ namespace
             if (file.existsAsFile())
                 return file;
         }
-        return {};
+        // Elsewhere, look through the system font tree once per file name.
+        const auto found =
+            juce::File ("/usr/share/fonts")
+                .findChildFiles (juce::File::findFiles, true, fileName, juce::File::FollowSymlinks::noCycles);
+        return found.isEmpty() ? juce::File() : found.getFirst();
     }
 
     juce::Typeface::Ptr makeTypeface (const char* data, int size, std::vector<FontFace> fallbacks)
