@@ -1,26 +1,175 @@
 #include "app/SondrixApp.h"
 
-SondrixApp::Window::Window()
-    : juce::DocumentWindow ("SONDRIX", juce::Colour (0xff131317), juce::DocumentWindow::allButtons)
+#include "sheet/Settings.h"
+
+namespace
 {
-    setUsingNativeTitleBar (true);
-    setResizable (true, false);
-    setResizeLimits (1280, 760, 4000, 3000);
-    centreWithSize (1600, 1000);
-    setVisible (true);
+constexpr int forwardTimeoutMs = 3000;
+
+juce::StringArray commandLineTokens (const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (commandLine, " \n\r\t", "\"");
+    juce::StringArray paths;
+    for (const auto& token : tokens)
+        if (const auto path = token.unquoted(); path.isNotEmpty())
+            paths.add (path);
+    return paths;
+}
+} // namespace
+
+SondrixApp::SondrixApp() = default;
+
+SondrixApp::~SondrixApp()
+{
+    window = nullptr;
 }
 
-void SondrixApp::Window::closeButtonPressed()
+void SondrixApp::initialise (const juce::String& commandLine)
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
-}
+    instance = std::make_unique<sx::SingleInstance> ("sondrix", sx::SingleInstance::privateFolder ("sondrix"));
+    const bool first =
+        instance->becomeFirst ([this] (const juce::String& forwarded) { anotherInstanceStarted (forwarded); });
+    if (!first)
+    {
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        if (instance->sendToFirst (absoluteCommandLine (commandLine, cwd), forwardTimeoutMs))
+        {
+            quit(); // the running copy has the files; end without a window
+            return;
+        }
+        // The running copy does not answer: better a second window than a lost command line.
+    }
 
-void SondrixApp::initialise (const juce::String&)
-{
     window = std::make_unique<Window>();
+    openCommandLineFiles (commandLine);
 }
 
 void SondrixApp::shutdown()
 {
     window = nullptr;
+    instance = nullptr;
+}
+
+void SondrixApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    openCommandLineFiles (commandLine);
+    if (window != nullptr)
+        window->toFront (true);
+}
+
+void SondrixApp::systemRequestedQuit()
+{
+    if (window != nullptr)
+        window->closeButtonPressed();
+    else
+        juce::JUCEApplicationBase::quit();
+}
+
+void SondrixApp::openCommandLineFiles (const juce::String& commandLine)
+{
+    const auto files = filesFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
+    if (files.isEmpty() || window == nullptr)
+        return;
+    if (auto* view = window->getMainView())
+        view->addFiles (files);
+}
+
+juce::Array<juce::File> SondrixApp::filesFromCommandLine (const juce::String& commandLine,
+                                                          const juce::File& workingFolder)
+{
+    juce::Array<juce::File> files;
+    for (const auto& path : commandLineTokens (commandLine))
+        if (const auto file = workingFolder.getChildFile (path); file.exists())
+            files.add (file);
+    return files;
+}
+
+juce::String SondrixApp::absoluteCommandLine (const juce::String& commandLine, const juce::File& workingFolder)
+{
+    juce::StringArray quoted;
+    for (const auto& path : commandLineTokens (commandLine))
+        quoted.add (workingFolder.getChildFile (path).getFullPathName().quoted());
+    return quoted.joinIntoString (" ");
+}
+
+juce::File SondrixApp::getWindowStateFile()
+{
+    return sx::getDataFolder().getChildFile ("ventana.txt");
+}
+
+SondrixApp::Window::Window (const std::function<std::unique_ptr<sx::ui::MainView>()>& makeView)
+    : juce::DocumentWindow ("SONDRIX", juce::Colour (0xff131317), juce::DocumentWindow::allButtons, true)
+{
+    setUsingNativeTitleBar (true);
+    mainView = makeView();
+    setContentNonOwned (mainView.get(), true);
+    setResizable (true, true);
+    setResizeLimits (1280, 760, 4000, 3000);
+
+    const auto state = SondrixApp::getWindowStateFile().loadFileAsString().trim();
+    if (state.isEmpty() || !restoreWindowStateFromString (state))
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        centreWithSize (juce::jmin (area.getWidth() - 40, 1600), juce::jmin (area.getHeight() - 60, 1000));
+    }
+    setVisible (true);
+}
+
+SondrixApp::Window::~Window()
+{
+    clearContentComponent();
+    mainView = nullptr;
+}
+
+void SondrixApp::Window::closeButtonPressed()
+{
+    // On Linux a close request also arrives while a box is up (this one, a chooser, a dialog): answer that first.
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+        return;
+
+    if (mainView == nullptr || !mainView->hasUnsavedChanges())
+    {
+        saveStateAndQuit();
+        return;
+    }
+
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle ("Cambios sin guardar")
+                             .withMessage ("Tienes cambios en la ficha de tus masters que todavía no se guardaron.")
+                             .withButton ("Guardar y salir")
+                             .withButton ("Salir sin guardar")
+                             .withButton ("Cancelar")
+                             .withAssociatedComponent (this);
+    juce::AlertWindow::showAsync (options,
+                                  [safe = juce::Component::SafePointer<Window> (this)] (int result)
+                                  {
+                                      if (safe != nullptr)
+                                          safe->handleQuitChoice (result);
+                                  });
+}
+
+void SondrixApp::Window::handleQuitChoice (int result)
+{
+    if (result == 1 && mainView != nullptr)
+    {
+        mainView->saveAll (
+            [safe = juce::Component::SafePointer<Window> (this)] (bool saved)
+            {
+                if (saved && safe != nullptr)
+                    safe->saveStateAndQuit();
+            });
+    }
+    else if (result == 2)
+    {
+        saveStateAndQuit();
+    }
+}
+
+void SondrixApp::Window::saveStateAndQuit()
+{
+    getWindowStateFile().replaceWithText (getWindowStateAsString(), false, false, "\r\n");
+    if (quitApplication)
+        quitApplication();
 }

@@ -1,28 +1,69 @@
 #pragma once
 
+#include "platform/SingleInstance.h"
+#include "ui/MainView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SondrixApp final : public juce::JUCEApplication
 {
 public:
+    class Window;
+
+    SondrixApp();
+    ~SondrixApp() override;
+
     const juce::String getApplicationName() override { return "SONDRIX"; }
     const juce::String getApplicationVersion() override { return "1.0.0"; }
+    // JUCE's own check would end a second launch without handing its command line over on Linux; the
+    // single-instance layer takes its place.
     bool moreThanOneInstanceAllowed() override { return true; }
-
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
-    void systemRequestedQuit() override { quit(); }
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
 
-    class Window final : public juce::DocumentWindow
-    {
-    public:
-        Window();
-        void closeButtonPressed() override;
+    // Adds every existing file and folder named on a command line to the main view.
+    void openCommandLineFiles (const juce::String& commandLine);
 
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
-    };
+    // The existing files and folders a command line names, in order. Blanks, tabs and line breaks separate the
+    // paths; a double-quoted stretch is one path. Relative paths are taken against workingFolder.
+    static juce::Array<juce::File> filesFromCommandLine (const juce::String& commandLine,
+                                                         const juce::File& workingFolder);
+
+    // The command line with every path made absolute against workingFolder and quoted, for the running instance,
+    // whose own working folder may differ.
+    static juce::String absoluteCommandLine (const juce::String& commandLine, const juce::File& workingFolder);
+
+    // "ventana.txt" in the per-user folder.
+    static juce::File getWindowStateFile();
 
 private:
+    std::unique_ptr<sx::SingleInstance> instance;
     std::unique_ptr<Window> window;
+};
+
+class SondrixApp::Window final : public juce::DocumentWindow
+{
+public:
+    // Builds the window around the view that makeView returns, at the size remembered in "ventana.txt" or centred at
+    // the default size, and shows it.
+    explicit Window (const std::function<std::unique_ptr<sx::ui::MainView>()>& makeView = sx::ui::createMainView);
+    ~Window() override;
+
+    void closeButtonPressed() override;
+    // The answer of the unsaved-changes box: 1 save and quit, 2 quit without saving, 0 stay.
+    void handleQuitChoice (int result);
+    // Writes "ventana.txt" and quits.
+    void saveStateAndQuit();
+
+    sx::ui::MainView* getMainView() const { return mainView.get(); }
+
+    // What quitting does; the application's quit unless replaced (tests replace it).
+    std::function<void()> quitApplication = [] { juce::JUCEApplicationBase::quit(); };
+
+private:
+    std::unique_ptr<sx::ui::MainView> mainView;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
 };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+namespace sx
+{
+
+// One running copy per user. The first process takes a lock in the user's private runtime folder and serves a local
+// socket beside it; a later process finds the lock taken, hands its text to the first one through the socket and ends.
+// JUCE's own forwarding between instances does nothing on Linux, hence this.
+class SingleInstance final
+{
+public:
+    // Files are "<name>.lock" and "<name>.sock" in the folder; see privateFolder.
+    SingleInstance (const juce::String& name, const juce::File& folder);
+    ~SingleInstance();
+
+    // Takes the lock. On success this process is the first: it serves the socket and hands every text it receives to
+    // onText on the message thread, and it returns true. False when another process holds the lock. Without a usable
+    // folder (an empty File) every process counts as the first and nothing is served.
+    bool becomeFirst (std::function<void (const juce::String&)> onText);
+
+    // Hands text to the first instance and waits until it has read all of it. Retries while the first instance is
+    // still starting; false when none took the text within timeoutMs.
+    bool sendToFirst (const juce::String& text, int timeoutMs) const;
+
+    // $XDG_RUNTIME_DIR when it is a folder only this user can reach; otherwise /tmp/<name>-<uid>, created with mode
+    // 0700 and checked to be ours. An empty File when neither is safe.
+    static juce::File privateFolder (const juce::String& name);
+
+private:
+    class Server;
+
+    juce::File lockFile, socketFile;
+    int lockHandle = -1;
+    std::unique_ptr<Server> server;
+
+    JUCE_DECLARE_NON_COPYABLE (SingleInstance)
+};
+
+} // namespace sx

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/Main.h"
+
+namespace sx::ui
+{
+
+// Reaches the main view's members from tests: MainTestAccess (main).tracks() and so on.
+struct MainTestAccess
+{
+    explicit MainTestAccess (Main& view)
+        : main (view)
+    {
+    }
+
+    auto& tracks() { return main.tracks; }
+    auto& visibleTracks() { return main.visibleTracks; }
+    auto& nextTrackId() { return main.nextTrackId; }
+    auto& look() { return main.look; }
+    auto& settings() { return main.settings; }
+    auto& templates() { return main.templates; }
+    auto& formatManager() { return main.formatManager; }
+    auto& worker() { return main.worker; }
+    auto& undoStack() { return main.undoStack; }
+    auto& table() { return main.table; }
+    auto& tooltipWindow() { return main.tooltipWindow; }
+    auto& openFolderButton() { return main.openFolderButton; }
+    auto& addButton() { return main.addButton; }
+    auto& saveButton() { return main.saveButton; }
+    auto& undoButton() { return main.undoButton; }
+    auto& analyseButton() { return main.analyseButton; }
+    auto& renameButton() { return main.renameButton; }
+    auto& fromNameButton() { return main.fromNameButton; }
+    auto& templatesButton() { return main.templatesButton; }
+    auto& menuButton() { return main.menuButton; }
+    auto& searchBox() { return main.searchBox; }
+    auto& player() { return main.player; }
+    auto& inspectorViewport() { return main.inspectorViewport; }
+    auto& inspectorContent() { return main.inspectorContent; }
+    auto& coverView() { return main.coverView; }
+    auto& chooseCoverButton() { return main.chooseCoverButton; }
+    auto& cropButton() { return main.cropButton; }
+    auto& coverSizeButton() { return main.coverSizeButton; }
+    auto& removeCoverButton() { return main.removeCoverButton; }
+    auto& fieldRows() { return main.fieldRows; }
+    auto& coverSize() { return main.coverSize; }
+    auto& wavToggle() { return main.wavToggle; }
+    auto& mp3Toggle() { return main.mp3Toggle; }
+    auto& flacToggle() { return main.flacToggle; }
+    auto& patternEditor() { return main.patternEditor; }
+    auto& folderEditor() { return main.folderEditor; }
+    auto& tokensButton() { return main.tokensButton; }
+    auto& folderButton() { return main.folderButton; }
+    auto& exportButton() { return main.exportButton; }
+    auto& exportProgress() { return main.exportProgress; }
+    auto& exportProgressBar() { return main.exportProgressBar; }
+    auto& exporting() { return main.exporting; }
+    auto& cancelExport() { return main.cancelExport; }
+    auto& fileDragOver() { return main.fileDragOver; }
+    auto& fillingInspector() { return main.fillingInspector; }
+    auto& statusText() { return main.statusText; }
+    auto& statusExpiry() { return main.statusExpiry; }
+    auto& cellEditor() { return main.cellEditor; }
+    auto& fileChooser() { return main.fileChooser; }
+    auto& logoImage() { return main.logoImage; }
+    auto& iconImage() { return main.iconImage; }
+    auto& pendingAnalyses() { return main.pendingAnalyses; }
+    auto& saving() { return main.saving; }
+    auto& inspTitles() { return main.inspTitles; }
+    auto& selectAllCheck() { return main.selectAllCheck; }
+
+    Main& main;
+};
+
+} // namespace sx::ui

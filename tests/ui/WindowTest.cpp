@@ -1,0 +1,180 @@
+#include "app/SondrixApp.h"
+#include "support/FakeMainView.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A window around a fake view, with quitting counted instead of done.
+struct TestWindow
+{
+    TestWindow()
+        : window (
+              [this]
+              {
+                  auto view = std::make_unique<sxtest::FakeMainView>();
+                  fake = view.get();
+                  return view;
+              })
+    {
+        window.quitApplication = [this] { ++quits; };
+    }
+
+    sxtest::FakeMainView* fake = nullptr;
+    SondrixApp::Window window;
+    int quits = 0;
+};
+
+juce::Rectangle<int> defaultBounds()
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    return juce::Rectangle<int> (juce::jmin (area.getWidth() - 40, 1600), juce::jmin (area.getHeight() - 60, 1000))
+        .withCentre (area.getCentre());
+}
+
+juce::AlertWindow* openAlert()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+juce::TextButton* alertButton (juce::AlertWindow& alert, const juce::String& caption)
+{
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == caption)
+            return button;
+    return nullptr;
+}
+
+bool pumpUntilNoBox()
+{
+    const bool closed = sxtest::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
+    sxtest::pumpFor (50); // the box's answer arrives as a posted call
+    return closed;
+}
+
+TEST (Window, WithoutStateItIsCentredAtTheDefaultSize)
+{
+    sxtest::TempHome home;
+    for (const juce::String state : {"", "  \r\n", "kein Zustand"})
+    {
+        if (state.isNotEmpty())
+            SondrixApp::getWindowStateFile().replaceWithText (state);
+        TestWindow w;
+        EXPECT_EQ (w.window.getBounds(), defaultBounds()) << state.quoted();
+        EXPECT_TRUE (w.window.isVisible());
+        EXPECT_EQ (w.window.getContentComponent(), w.fake);
+        EXPECT_EQ (w.window.getName(), "SONDRIX");
+        EXPECT_TRUE (w.window.isUsingNativeTitleBar());
+        EXPECT_TRUE (w.window.isResizable());
+    }
+}
+
+TEST (Window, StateIsWrittenOnQuitAndRestoredOnTheNextStart)
+{
+    sxtest::TempHome home;
+    const juce::Rectangle<int> moved (90, 70, 1400, 820);
+    juce::String written;
+    {
+        TestWindow w;
+        w.window.setBounds (moved);
+        w.window.closeButtonPressed(); // nothing unsaved: quits at once
+        EXPECT_EQ (w.quits, 1);
+        written = w.window.getWindowStateAsString();
+    }
+    const auto file = SondrixApp::getWindowStateFile();
+    EXPECT_EQ (file.getParentDirectory(), home.documents().getChildFile ("HARROWDENE/SONDRIX"));
+    EXPECT_EQ (file.loadFileAsString(), written); // one line, no terminator, no byte-order mark
+    EXPECT_FALSE (written.containsAnyOf ("\r\n"));
+
+    {
+        TestWindow w;
+        EXPECT_EQ (w.window.getBounds(), moved);
+    }
+
+    file.deleteFile();
+    TestWindow w;
+    EXPECT_EQ (w.window.getBounds(), defaultBounds());
+}
+
+TEST (Window, TheQuitBoxAsksBeforeLosingEdits)
+{
+    sxtest::TempHome home;
+    TestWindow w;
+    w.fake->unsaved = true;
+    w.window.closeButtonPressed();
+
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Cambios sin guardar");
+    ASSERT_EQ (alert->getNumButtons(), 3);
+    for (auto* caption : {"Guardar y salir", "Salir sin guardar", "Cancelar"})
+        EXPECT_NE (alertButton (*alert, juce::String::fromUTF8 (caption)), nullptr) << caption;
+    EXPECT_EQ (w.quits, 0);
+    EXPECT_FALSE (SondrixApp::getWindowStateFile().exists());
+
+    // A second close request while the box is up (Linux sends them) changes nothing.
+    w.window.closeButtonPressed();
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
+    EXPECT_EQ (openAlert(), alert);
+
+    alert->exitModalState (0);
+    ASSERT_TRUE (pumpUntilNoBox());
+}
+
+TEST (Window, EachAnswerOfTheQuitBox)
+{
+    struct Case
+    {
+        const char* button; // empty: dismissed with Escape
+        int quitsAfterAnswer;
+        int saveCalls;
+    };
+    for (const Case c :
+         {Case{"Cancelar", 0, 0}, Case{"", 0, 0}, Case{"Salir sin guardar", 1, 0}, Case{"Guardar y salir", 0, 1}})
+    {
+        sxtest::TempHome home;
+        TestWindow w;
+        w.fake->unsaved = true;
+        w.window.closeButtonPressed();
+        auto* alert = openAlert();
+        ASSERT_NE (alert, nullptr);
+        if (juce::String (c.button).isEmpty())
+        {
+            alert->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+        else
+        {
+            auto* button = alertButton (*alert, juce::String::fromUTF8 (c.button));
+            ASSERT_NE (button, nullptr);
+            button->triggerClick();
+        }
+        ASSERT_TRUE (pumpUntilNoBox()) << c.button;
+        EXPECT_EQ (w.quits, c.quitsAfterAnswer) << c.button;
+        EXPECT_EQ (w.fake->saveCalls, c.saveCalls) << c.button;
+        EXPECT_EQ (SondrixApp::getWindowStateFile().exists(), c.quitsAfterAnswer == 1) << c.button;
+    }
+}
+
+TEST (Window, SaveAndQuitQuitsOnlyOnceTheSaveSucceeded)
+{
+    sxtest::TempHome home;
+    TestWindow w;
+    w.fake->unsaved = true;
+
+    w.window.handleQuitChoice (1);
+    ASSERT_TRUE (w.fake->pendingSaveDone);
+    w.fake->pendingSaveDone (false); // a file failed: stay open
+    EXPECT_EQ (w.quits, 0);
+    EXPECT_FALSE (SondrixApp::getWindowStateFile().exists());
+
+    w.window.handleQuitChoice (1);
+    w.fake->pendingSaveDone (true);
+    EXPECT_EQ (w.quits, 1);
+    EXPECT_TRUE (SondrixApp::getWindowStateFile().exists());
+}
+
+} // namespace

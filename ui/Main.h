@@ -1,0 +1,203 @@
+#pragma once
+
+#include "sheet/Settings.h"
+#include "ui/Btn.h"
+#include "ui/Check.h"
+#include "ui/CoverView.h"
+#include "ui/Look.h"
+#include "ui/MainView.h"
+#include "ui/Track.h"
+#include "ui/UndoEntry.h"
+#include "ui/Worker.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace sx::ui
+{
+
+class FieldRow;
+class InspTitles;
+class PatternDialog;
+class Player;
+
+// The one component that fills the window: toolbar, search box, track table, preview player, inspector and export
+// panel. Its behaviour is spread over Main*.cpp by concern; this file's construction and destruction live in
+// Main.cpp.
+class Main final : public MainView,
+                   public juce::TableListBoxModel,
+                   public juce::FileDragAndDropTarget,
+                   public juce::Timer,
+                   public juce::KeyListener
+{
+public:
+    Main();
+    ~Main() override;
+
+    // juce::Component (MainLayout.cpp)
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    // MainView
+    bool hasUnsavedChanges() const override;
+    void saveAll (std::function<void (bool)> onDone) override;     // MainSave.cpp
+    void addFiles (const juce::Array<juce::File>& files) override; // MainAdding.cpp
+    juce::String queryText() override;
+    void selectRow (int row) override;
+    void setCoverFromFile (const juce::File& file) override;
+    void setField (int field, const juce::String& value) override;
+    void waitUntilIdle() override;
+    void runCommand (int command) override;
+
+    // juce::TableListBoxModel (MainTable.cpp)
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
+    void cellClicked (int row, int columnId, const juce::MouseEvent& e) override;
+    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& e) override;
+    void backgroundClicked (const juce::MouseEvent& e) override;
+    juce::String getCellTooltip (int row, int columnId) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    void deleteKeyPressed (int lastRowSelected) override;
+    void returnKeyPressed (int lastRowSelected) override;
+
+    // juce::FileDragAndDropTarget (MainAdding.cpp)
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // juce::Timer and juce::KeyListener (MainTimerAndKeys.cpp)
+    void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void refreshButtons();
+
+    // Which tracks a command acts on, undo, field and cover edits, status line, list refresh (MainEditing.cpp)
+    Track* getCurrentTrack();
+    std::vector<Track*> getMarkedTracks();
+    std::vector<Track*> getTargetTracks();
+    void pushUndo();
+    void undo();
+    void applyField (int field, const juce::String& value);
+    void setCover (const CoverArt& cover);
+    void refreshHeaderAndFooter();
+    void showStatus (const juce::String& text);
+    void refreshList();
+
+    // Search and marks (MainTracks.cpp; toggleMarkAll in Main.cpp)
+    void applySearchFilter();
+    void toggleMarkAll();
+
+    // Inspector (MainInspector.cpp)
+    void refreshInspector();
+    void refreshInspectorHeader();
+    void numberTracks();
+
+    // Adding files (MainAdding.cpp)
+    void chooseFilesToAdd();
+    void chooseFolderToAdd();
+
+    // Analysis (MainAnalysis.cpp)
+    void analyseTargets();
+    void queueAnalysis (Track& track);
+
+    // Credit templates and the application menu (MainTemplates.cpp, MainAppMenu.cpp)
+    void showTemplatesMenu();
+    void showAppMenu();
+
+    // Cover art (MainCover.cpp)
+    void applyCoverFile (const juce::File& file);
+    void chooseCoverImage();
+    void cropCoverToSquare();
+    void showCoverSizeMenu();
+    void removeCover();
+
+    // Export panel and export (MainExportPanel.cpp, MainExport.cpp)
+    void onExportFormatsChanged();
+    void onExportPatternChanged();
+    void showNameTokenMenu();
+    void chooseExportFolder();
+    void startExport();
+
+    // Rename and tags-from-name dialog (MainDialog.cpp)
+    void openRenameDialog();
+    void openTagsFromNameDialog();
+    void showPatternDialog (std::unique_ptr<PatternDialog> dialog, const juce::String& title);
+
+private:
+    friend class FieldRow;
+    friend class InspTitles;
+    friend class PatternDialog;
+    friend struct MainTestAccess; // tests/support/MainTestAccess.h
+    friend std::unique_ptr<MainView> createMainView();
+
+    std::vector<std::unique_ptr<Track>> tracks; // in the order they were added
+    std::vector<Track*> visibleTracks;          // the table's rows: tracks the search lets through
+    int nextTrackId = 1;
+    Look look;
+    Settings settings;
+    std::vector<CreditTemplate> templates;
+    juce::AudioFormatManager formatManager;
+    // After everything a job reads and before every component: destroying it waits for the running job.
+    Worker worker;
+    std::vector<std::vector<UndoEntry>> undoStack;
+    juce::TableListBox table{"lista", this};
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
+    Btn openFolderButton{"Abrir carpeta", [this] { chooseFolderToAdd(); }, false};
+    Btn addButton{"+  Agregar", [this] { chooseFilesToAdd(); }, false};
+    Btn saveButton{"Guardar todo", [this] { saveAll ({}); }, true};
+    Btn undoButton{"↶", [this] { undo(); }, false};
+    Btn analyseButton{"⟳  Analizar", [this] { analyseTargets(); }, false};
+    Btn renameButton{"Aa  Renombrar", [this] { openRenameDialog(); }, false};
+    Btn fromNameButton{"⇢  Desde nombre", [this] { openTagsFromNameDialog(); }, false};
+    Btn templatesButton{"Plantillas  ▾", [this] { showTemplatesMenu(); }, false};
+    Btn menuButton{"⚙", [this] { showAppMenu(); }, false};
+    juce::TextEditor searchBox;
+
+    std::unique_ptr<Player> player;
+
+    juce::Viewport inspectorViewport;
+    juce::Component inspectorContent;
+    CoverView coverView;
+    Btn chooseCoverButton{"Elegir imagen…", [this] { chooseCoverImage(); }, false};
+    Btn cropButton{"Recortar a cuadrado", [this] { cropCoverToSquare(); }, false};
+    Btn coverSizeButton{"Tamaño: 3000 × 3000  ▾", [this] { showCoverSizeMenu(); }, false};
+    Btn removeCoverButton{"✕  Quitar", [this] { removeCover(); }, false};
+    std::vector<std::unique_ptr<FieldRow>> fieldRows;
+    int coverSize = 3000;
+
+    Btn wavToggle{"WAV", {}, false};
+    Btn mp3Toggle{"MP3 320", {}, false};
+    Btn flacToggle{"FLAC", {}, false};
+    juce::TextEditor patternEditor;
+    juce::TextEditor folderEditor;
+    Btn tokensButton{"{ }", [this] { showNameTokenMenu(); }, false};
+    Btn folderButton{"…", [this] { chooseExportFolder(); }, false};
+    Btn exportButton{"⇣  EXPORTAR", [this] { startExport(); }, true};
+    double exportProgress = 0.0;
+    juce::ProgressBar exportProgressBar{exportProgress};
+    bool exporting = false;
+    std::atomic<bool> cancelExport{false}; // read by the export job on the worker
+
+    bool fileDragOver = false;
+    bool fillingInspector = false; // edits are ignored while the inspector fills its editors
+    juce::String statusText;
+    juce::uint32 statusExpiry = 0; // millisecond counter value; 0 = no status shown
+    std::unique_ptr<juce::TextEditor> cellEditor;
+    std::unique_ptr<juce::FileChooser> fileChooser; // the one open chooser
+    juce::Image logoImage;
+    juce::Image iconImage;
+    int pendingAnalyses = 0;
+    bool saving = false;
+    std::unique_ptr<InspTitles> inspTitles; // set by createMainView
+    Check selectAllCheck;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Main)
+};
+
+} // namespace sx::ui

@@ -1,0 +1,10 @@
+#include "ui/Main.h"
+
+namespace sx::ui
+{
+
+// Placeholder until export lands.
+
+void Main::startExport() {}
+
+} // namespace sx::ui

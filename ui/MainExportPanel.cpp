@@ -1,0 +1,16 @@
+#include "ui/Main.h"
+
+namespace sx::ui
+{
+
+// Placeholders until the export panel lands.
+
+void Main::onExportFormatsChanged() {}
+
+void Main::onExportPatternChanged() {}
+
+void Main::showNameTokenMenu() {}
+
+void Main::chooseExportFolder() {}
+
+} // namespace sx::ui

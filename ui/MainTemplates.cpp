@@ -1,0 +1,10 @@
+#include "ui/Main.h"
+
+namespace sx::ui
+{
+
+// Placeholder until the credit templates menu lands.
+
+void Main::showTemplatesMenu() {}
+
+} // namespace sx::ui
