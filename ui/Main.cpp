@@ -50,12 +50,12 @@ Main::Main()
     undoButton.getProperties().set ("fs", 16.0);
     addButton.setTooltip ("Agregar archivos  (Ctrl + O)");
     analyseButton.setTooltip ("Analizar: vuelve a medir BPM, tonalidad, LUFS y true peak de los temas seleccionados");
-    renameButton.setTooltip ("Renombrar: cambia el nombre de los archivos con un patrón");
+    renameButton.setTooltip (juce::String::fromUTF8 ("Renombrar: cambia el nombre de los archivos con un patrón"));
     fromNameButton.setTooltip ("Tags desde el nombre: llena la ficha leyendo el nombre del archivo");
-    templatesButton.setTooltip ("Tus créditos guardados (productor, estudio, ℗...)");
+    templatesButton.setTooltip (juce::String::fromUTF8 ("Tus créditos guardados (productor, estudio, ℗...)"));
 
     styleTextEditor (searchBox, 12.5f);
-    searchBox.setTextToShowWhenEmpty ("⌕  Buscar en la lista…", juce::Colour (0xff5a5a66));
+    searchBox.setTextToShowWhenEmpty (juce::String::fromUTF8 ("⌕  Buscar en la lista…"), juce::Colour (0xff5a5a66));
     searchBox.onTextChange = [this] { applySearchFilter(); };
     addAndMakeVisible (searchBox);
 
@@ -111,9 +111,9 @@ Main::Main()
     wavToggle.setToggleState (settings.wav, juce::dontSendNotification);
     mp3Toggle.setToggleState (settings.mp3, juce::dontSendNotification);
     flacToggle.setToggleState (settings.flac, juce::dontSendNotification);
-    wavToggle.setTooltip ("WAV con ficha doble (INFO + ID3): calidad máxima");
+    wavToggle.setTooltip (juce::String::fromUTF8 ("WAV con ficha doble (INFO + ID3): calidad máxima"));
     mp3Toggle.setTooltip ("MP3 a 320 kbps con portada: el que se ve perfecto en el celular");
-    flacToggle.setTooltip ("FLAC: calidad máxima, pesa la mitad que el WAV");
+    flacToggle.setTooltip (juce::String::fromUTF8 ("FLAC: calidad máxima, pesa la mitad que el WAV"));
 
     styleTextEditor (patternEditor, 12.5f);
     patternEditor.setText (settings.pattern, false);

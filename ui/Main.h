@@ -151,12 +151,12 @@ private:
     Btn openFolderButton{"Abrir carpeta", [this] { chooseFolderToAdd(); }, false};
     Btn addButton{"+  Agregar", [this] { chooseFilesToAdd(); }, false};
     Btn saveButton{"Guardar todo", [this] { saveAll ({}); }, true};
-    Btn undoButton{"↶", [this] { undo(); }, false};
-    Btn analyseButton{"⟳  Analizar", [this] { analyseTargets(); }, false};
+    Btn undoButton{juce::String::fromUTF8 ("↶"), [this] { undo(); }, false};
+    Btn analyseButton{juce::String::fromUTF8 ("⟳  Analizar"), [this] { analyseTargets(); }, false};
     Btn renameButton{"Aa  Renombrar", [this] { openRenameDialog(); }, false};
-    Btn fromNameButton{"⇢  Desde nombre", [this] { openTagsFromNameDialog(); }, false};
-    Btn templatesButton{"Plantillas  ▾", [this] { showTemplatesMenu(); }, false};
-    Btn menuButton{"⚙", [this] { showAppMenu(); }, false};
+    Btn fromNameButton{juce::String::fromUTF8 ("⇢  Desde nombre"), [this] { openTagsFromNameDialog(); }, false};
+    Btn templatesButton{juce::String::fromUTF8 ("Plantillas  ▾"), [this] { showTemplatesMenu(); }, false};
+    Btn menuButton{juce::String::fromUTF8 ("⚙"), [this] { showAppMenu(); }, false};
     juce::TextEditor searchBox;
 
     std::unique_ptr<Player> player;
@@ -164,10 +164,10 @@ private:
     juce::Viewport inspectorViewport;
     juce::Component inspectorContent;
     CoverView coverView;
-    Btn chooseCoverButton{"Elegir imagen…", [this] { chooseCoverImage(); }, false};
+    Btn chooseCoverButton{juce::String::fromUTF8 ("Elegir imagen…"), [this] { chooseCoverImage(); }, false};
     Btn cropButton{"Recortar a cuadrado", [this] { cropCoverToSquare(); }, false};
-    Btn coverSizeButton{"Tamaño: 3000 × 3000  ▾", [this] { showCoverSizeMenu(); }, false};
-    Btn removeCoverButton{"✕  Quitar", [this] { removeCover(); }, false};
+    Btn coverSizeButton{juce::String::fromUTF8 ("Tamaño: 3000 × 3000  ▾"), [this] { showCoverSizeMenu(); }, false};
+    Btn removeCoverButton{juce::String::fromUTF8 ("✕  Quitar"), [this] { removeCover(); }, false};
     std::vector<std::unique_ptr<FieldRow>> fieldRows;
     int coverSize = 3000;
 
@@ -177,8 +177,8 @@ private:
     juce::TextEditor patternEditor;
     juce::TextEditor folderEditor;
     Btn tokensButton{"{ }", [this] { showNameTokenMenu(); }, false};
-    Btn folderButton{"…", [this] { chooseExportFolder(); }, false};
-    Btn exportButton{"⇣  EXPORTAR", [this] { startExport(); }, true};
+    Btn folderButton{juce::String::fromUTF8 ("…"), [this] { chooseExportFolder(); }, false};
+    Btn exportButton{juce::String::fromUTF8 ("⇣  EXPORTAR"), [this] { startExport(); }, true};
     double exportProgress = 0.0;
     juce::ProgressBar exportProgressBar{exportProgress};
     bool exporting = false;

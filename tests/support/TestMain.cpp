@@ -16,6 +16,11 @@ int main (int argc, char** argv)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
 
+    // JUCE sets up Xlib threading and its own X error handlers only for a standalone application. Without them a
+    // top-level window on a display without a window manager ends the process with an Xlib error (a property
+    // request for an atom only a window manager creates), so present the tests as one.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+
     testing::InitGoogleTest (&argc, argv);
     int result = 0;
     {

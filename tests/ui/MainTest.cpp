@@ -63,6 +63,7 @@ TEST (Main, AFreshInstallationShowsTheDefaults)
 TEST (Main, StoredSettingsReachTheExportPanel)
 {
     sxtest::TempHome home;
+    ASSERT_TRUE (dataFolder (home).createDirectory());
     dataFolder (home)
         .getChildFile ("ajustes.json")
         .replaceWithText (R"({"wav": false, "mp3": true, "flac": true, "pattern": "{titulo}", "exportDir": "/x/y"})");
@@ -70,8 +71,8 @@ TEST (Main, StoredSettingsReachTheExportPanel)
     MainTestAccess a (dynamic_cast<sx::ui::Main&> (*view));
     EXPECT_FALSE (a.wavToggle().getToggleState());
     EXPECT_TRUE (a.flacToggle().getToggleState());
-    EXPECT_EQ (a.patternEditor().getText(), "{titulo}");
-    EXPECT_EQ (a.folderEditor().getText(), "/x/y");
+    EXPECT_EQ (a.patternEditor().getText(), juce::String ("{titulo}"));
+    EXPECT_EQ (a.folderEditor().getText(), juce::String ("/x/y"));
 }
 
 TEST (Main, ToolbarButtonsAndTheirHints)
@@ -141,13 +142,13 @@ TEST (Main, TableColumns)
     EXPECT_EQ (header.getHeight(), 36);
     EXPECT_TRUE (header.isStretchToFitActive());
     EXPECT_EQ (table.findColour (juce::ListBox::backgroundColourId), juce::Colour (0xff1a1a1f));
-    const juce::StringArray captions{"",    "#",    "ART",  "TÍTULO / ARCHIVO", "ARTISTA", "ÁLBUM", "AÑO",
-                                     "BPM", "TONO", "LUFS", "FORMATO",          "ESTADO"};
+    const char* captions[] = {"",    "#",    "ART",  "TÍTULO / ARCHIVO", "ARTISTA", "ÁLBUM", "AÑO",
+                              "BPM", "TONO", "LUFS", "FORMATO",          "ESTADO"};
     ASSERT_EQ (header.getNumColumns (true), 12);
     for (int id = 1; id <= 12; ++id)
     {
         EXPECT_EQ (header.getColumnIdOfIndex (id - 1, true), id);
-        EXPECT_EQ (header.getColumnName (id), juce::String::fromUTF8 (captions[id - 1].toRawUTF8()));
+        EXPECT_EQ (header.getColumnName (id), juce::String::fromUTF8 (captions[id - 1]));
     }
 }
 

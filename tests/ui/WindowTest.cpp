@@ -144,7 +144,7 @@ TEST (Window, EachAnswerOfTheQuitBox)
         ASSERT_NE (alert, nullptr);
         if (juce::String (c.button).isEmpty())
         {
-            alert->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         }
         else
         {
