@@ -143,4 +143,46 @@ TEST_F (LookTest, UnfocusedEditorHasTheQuietOutline)
     EXPECT_EQ (image.getPixelAt (50, 15).getAlpha(), 0);
 }
 
+TEST_F (LookTest, AlertBoxesAreBuiltAndLaidOutWithThisLook)
+{
+    std::unique_ptr<juce::AlertWindow> box (look.createAlertWindow (
+        "Cambios sin guardar", juce::String::fromUTF8 (u8"Hay temas sin guardar ⚠"), "Guardar y salir",
+        "Salir sin guardar", "Cancelar", juce::MessageBoxIconType::WarningIcon, 3, nullptr));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (&box->getLookAndFeel(), &look);
+    ASSERT_EQ (box->getNumButtons(), 3);
+    for (auto* child : box->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            EXPECT_EQ (&button->getLookAndFeel(), &look);
+            EXPECT_TRUE (box->getLocalBounds().contains (button->getBounds())) << button->getButtonText();
+        }
+    box->setLookAndFeel (nullptr);
+}
+
+TEST_F (LookTest, FocusRingOnlyForEditableFocusedEditors)
+{
+    juce::TextEditor editor;
+    editor.setBounds (0, 0, 100, 30);
+    auto topEdge = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 100, 30, true);
+        juce::Graphics g (image);
+        look.drawTextEditorOutline (g, 100, 30, editor);
+        return image.getPixelAt (50, 0);
+    };
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    editor.grabKeyboardFocus();
+    if (!editor.hasKeyboardFocus (true))
+        GTEST_SKIP() << "no keyboard focus on this display";
+
+    EXPECT_EQ (topEdge().withAlpha ((juce::uint8)255), juce::Colour (0xffa06bff));
+    editor.setReadOnly (true);
+    EXPECT_EQ (topEdge().withAlpha ((juce::uint8)255), juce::Colour (0xff2c2c34));
+    editor.setReadOnly (false);
+    editor.setEnabled (false);
+    EXPECT_EQ (topEdge().withAlpha ((juce::uint8)255), juce::Colour (0xff2c2c34));
+}
+
 } // namespace
