@@ -1,6 +1,7 @@
 // The per-sample detectors of KeyTempoTracker: three-band onsets with a tempo estimate once a second,
 // and a YIN pitch detector every 256 samples that feeds the pitch-class histogram.
 #include "analysis/KeyTempoTracker.h"
+#include "analysis/PitchDifferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,29 +15,8 @@ namespace
     constexpr int pitchWindow = 512;
     constexpr int pitchHop = 256;
     constexpr int maxPitchLag = 255;
-    constexpr int lagsAtOnce = 8;
+    constexpr int lagsAtOnce = pitchLagsAtOnce;
 
-    // YIN difference d(tau) for lagsAtOnce consecutive lags. Each lag keeps its own sum in order of j;
-    // the lags run side by side so the loop vectorises without reordering any sum.
-    void differences (const float* x, int firstTau, double* out)
-    {
-        double acc[lagsAtOnce] = {};
-
-        for (int j = 0; j < pitchHop; ++j)
-        {
-            const float xj = x[j];
-            const float* shifted = x + j + firstTau;
-
-            for (int t = 0; t < lagsAtOnce; ++t)
-            {
-                const double diff = (double)(xj - shifted[t]);
-                acc[t] += diff * diff;
-            }
-        }
-
-        for (int t = 0; t < lagsAtOnce; ++t)
-            out[t] = acc[t];
-    }
 } // namespace
 
 void KeyTempoTracker::processOnset (float sample)
@@ -214,7 +194,7 @@ void KeyTempoTracker::processPitch (float s)
     double d[maxPitchLag + lagsAtOnce + 1];
 
     for (int tau = 1; tau <= tauMax; tau += lagsAtOnce)
-        differences (x, tau, d + tau);
+        pitchDifferences (x, tau, d + tau);
 
     double normalised[maxPitchLag + 2];
     double running = 0.0;

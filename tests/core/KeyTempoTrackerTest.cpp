@@ -1,5 +1,6 @@
 #include "analysis/KeyTempoTracker.h"
 #include "analysis/KeyRelations.h"
+#include "analysis/PitchDifferences.h"
 
 #include "AnalysisSignals.h"
 
@@ -141,6 +142,34 @@ TEST (KeyTempoTracker, ClicksAt120Bpm)
 
     tracker.reset();
     EXPECT_EQ (feed (tracker, sxtest::clickTrack (44100.0, 120.0, 12.0)).bpm, 120.0f);
+}
+
+TEST (PitchDifferences, MatchThePlainSums)
+{
+    juce::Random random (11);
+    std::vector<float> x (600);
+
+    for (auto& v : x)
+        v = random.nextFloat() - 0.5f;
+
+    for (int first : {1, 9, 170, 249})
+    {
+        double out[sx::pitchLagsAtOnce];
+        sx::pitchDifferences (x.data(), first, out);
+
+        for (int t = 0; t < sx::pitchLagsAtOnce; ++t)
+        {
+            double expected = 0.0;
+
+            for (int j = 0; j < 256; ++j)
+            {
+                const double d = (double)(x[(size_t)j] - x[(size_t)(j + first + t)]);
+                expected += d * d;
+            }
+
+            EXPECT_EQ (out[t], expected) << first + t;
+        }
+    }
 }
 
 TEST (KeyRelations, RelativeKeysAndProfiles)
