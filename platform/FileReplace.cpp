@@ -1,0 +1,135 @@
+#include "platform/FileReplace.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sx
+{
+namespace
+{
+    // Closes on scope exit; close() reports late write errors, so callers close explicitly when it matters.
+    struct Fd
+    {
+        int fd = -1;
+        explicit Fd (int f)
+            : fd (f)
+        {
+        }
+        ~Fd()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+        bool closeChecked()
+        {
+            const int r = ::close (fd);
+            fd = -1;
+            return r == 0;
+        }
+        JUCE_DECLARE_NON_COPYABLE (Fd)
+    };
+
+    bool writeAll (int fd, const char* data, ssize_t size)
+    {
+        while (size > 0)
+        {
+            const auto n = ::write (fd, data, (size_t)size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    bool copyContents (int in, int out)
+    {
+        std::vector<char> buffer (1 << 20);
+        for (;;)
+        {
+            const auto n = ::read (in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (!writeAll (out, buffer.data(), n))
+                return false;
+        }
+    }
+
+    void syncFolderOf (const juce::File& file)
+    {
+        Fd dir (::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.fd >= 0)
+            ::fsync (dir.fd);
+    }
+} // namespace
+
+juce::File resolveSymbolicLinks (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+    if (file.getFullPathName().isEmpty() || ::realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return file;
+    return juce::File (juce::String::fromUTF8 (resolved));
+}
+
+bool copyFileDurably (const juce::File& source, const juce::File& dest)
+{
+    // Non-blocking so that a FIFO in place of the file is refused instead of waiting for a writer.
+    Fd in (::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (in.fd < 0 || ::fstat (in.fd, &st) != 0 || !S_ISREG (st.st_mode))
+        return false;
+
+    const auto destPath = dest.getFullPathName().toStdString();
+    Fd out (::open (destPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (out.fd < 0)
+        return false; // not ours to remove
+
+    if (copyContents (in.fd, out.fd) && ::fsync (out.fd) == 0 && out.closeChecked())
+        return true;
+
+    ::unlink (destPath.c_str());
+    return false;
+}
+
+bool replaceFileDurably (const juce::File& replacement, const juce::File& target)
+{
+    const auto from = replacement.getFullPathName().toStdString();
+    const auto to = target.getFullPathName().toStdString();
+
+    Fd fd (::open (from.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.fd < 0)
+        return false;
+
+    struct stat st;
+    if (::stat (to.c_str(), &st) == 0)
+    {
+        if (!S_ISREG (st.st_mode))
+            return false;
+        if (::fchown (fd.fd, st.st_uid, st.st_gid) != 0)
+        {
+            // Only a privileged process may give a file away; keeping the permission bits is what matters.
+        }
+        if (::fchmod (fd.fd, st.st_mode & 07777) != 0)
+            return false;
+    }
+
+    if (::fsync (fd.fd) != 0 || !fd.closeChecked())
+        return false;
+    if (::rename (from.c_str(), to.c_str()) != 0)
+        return false;
+
+    syncFolderOf (target);
+    return true;
+}
+
+} // namespace sx

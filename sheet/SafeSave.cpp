@@ -1,0 +1,83 @@
+#include "sheet/SafeSave.h"
+
+#include "platform/FileReplace.h"
+#include "sheet/TagFile.h"
+
+#include <cmath>
+
+namespace sx
+{
+namespace
+{
+    constexpr double maxLengthDifferenceSeconds = 0.05;
+
+    bool fail (juce::String& error, const char* message)
+    {
+        error = juce::String::fromUTF8 (message);
+        return false;
+    }
+
+    // The copy must read back, keep the file's duration and carry the title that was written.
+    bool copyPassesVerification (const juce::File& file, const juce::File& copy, const TagSheet& sheet)
+    {
+        TagSheet scratch;
+        AudioInfo original, written;
+        juce::String ignored;
+        readTagSheet (file, scratch, original, ignored);
+
+        TagSheet readBack;
+        if (!readTagSheet (copy, readBack, written, ignored))
+            return false;
+
+        return std::abs (written.lengthSeconds - original.lengthSeconds) <= maxLengthDifferenceSeconds &&
+               readBack.fields[Title] == sheet.fields[Title].trim();
+    }
+} // namespace
+
+juce::File safeSaveTemporaryFor (const juce::File& file)
+{
+    return file.getParentDirectory().getChildFile ("." + file.getFileNameWithoutExtension() + ".sondrix" +
+                                                   file.getFileExtension());
+}
+
+bool saveTagSheetSafely (const juce::File& file, const TagSheet& sheet, juce::String& error)
+{
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return fail (error, "El archivo ya no existe");
+
+    // A symbolic link stays a link: the save goes to the file it names, next to which the copy lies.
+    const auto target = resolveSymbolicLinks (file);
+    if (!target.existsAsFile())
+        return fail (error, "El archivo ya no existe");
+    if (!target.hasWriteAccess())
+        return fail (error, "El archivo es de solo lectura");
+
+    const auto temp = safeSaveTemporaryFor (target);
+    temp.deleteFile();
+
+    if (!copyFileDurably (target, temp))
+        return fail (error, "No hay espacio o permiso para guardar");
+
+    juce::String writeError;
+    if (!writeTagSheet (temp, sheet, writeError))
+    {
+        temp.deleteFile();
+        error = writeError;
+        return false;
+    }
+
+    if (!copyPassesVerification (target, temp, sheet))
+    {
+        temp.deleteFile();
+        return fail (error, "La verificacion fallo: el archivo original no se toco");
+    }
+
+    if (!replaceFileDurably (temp, target))
+    {
+        temp.deleteFile();
+        return fail (error, "No se pudo reemplazar el archivo (esta abierto en otro programa?)");
+    }
+    return true;
+}
+
+} // namespace sx

@@ -1,0 +1,238 @@
+#include "sheet/SafeSave.h"
+#include "AudioFixtures.h"
+#include "platform/FileReplace.h"
+#include "sheet/TagFile.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using sxtest::fileBytes;
+using sxtest::makeAudioFile;
+
+sx::TagSheet sheetTitled (const juce::String& title)
+{
+    sx::TagSheet s;
+    s.fields[sx::Title] = title;
+    s.fields[sx::Artist] = juce::String::fromUTF8 ("Ñandú");
+    s.fields[sx::TrackNumber] = "4";
+    s.trackTotal = 9;
+    s.cover.data = sxtest::makeJpeg();
+    s.cover.mimeType = "image/jpeg";
+    return s;
+}
+
+sx::TagSheet readBack (const juce::File& file)
+{
+    sx::TagSheet sheet;
+    sx::AudioInfo info;
+    juce::String error;
+    EXPECT_TRUE (sx::readTagSheet (file, sheet, info, error)) << error;
+    return sheet;
+}
+
+// Every name in the folder, hidden ones included, except the given ones: a leftover temporary shows up here.
+juce::StringArray strayNames (const juce::File& dir, const juce::StringArray& expected)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFilesAndDirectories))
+        if (!expected.contains (entry.getFile().getFileName()))
+            names.add (entry.getFile().getFileName());
+    return names;
+}
+
+mode_t modeOf (const juce::File& file)
+{
+    struct stat st;
+    return ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST (SafeSave, SavesEveryFormatKeepingAudioAndPermissions)
+{
+    sxtest::TempDir dir;
+    for (auto* name : {"Song.wav", "Song.mp3", "Song.flac", "Song.m4a", "Song.aiff", "Song.wave"})
+    {
+        SCOPED_TRACE (name);
+        const auto file = makeAudioFile (dir.get(), name);
+        ::chmod (file.getFullPathName().toRawUTF8(), 0640);
+        const auto audio = sxtest::audioPayload (file);
+
+        auto sheet = sheetTitled (juce::String::fromUTF8 ("  Canción  "));
+        juce::String error = "sin tocar";
+        ASSERT_TRUE (sx::saveTagSheetSafely (file, sheet, error));
+        EXPECT_EQ (error, "sin tocar");
+
+        sheet.fields[sx::Title] = sheet.fields[sx::Title].trim();
+        EXPECT_EQ (readBack (file), sheet);
+        EXPECT_EQ (sxtest::audioPayload (file), audio);
+        EXPECT_EQ (modeOf (file), 0640u);
+        EXPECT_FALSE (sx::safeSaveTemporaryFor (file).exists());
+    }
+    EXPECT_TRUE (
+        strayNames (dir.get(), {"Song.wav", "Song.mp3", "Song.flac", "Song.m4a", "Song.aiff", "Song.wave"}).isEmpty());
+}
+
+TEST (SafeSave, EmptyTitleAndZeroLengthFilesSave)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "Song.flac");
+    juce::String error;
+    ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled ("Viejo"), error));
+    ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled (""), error)) << error;
+    EXPECT_EQ (readBack (file).fields[sx::Title], "");
+    EXPECT_FALSE (sx::openFileRef (file.getFullPathName(), false)->file()->properties().contains ("TITLE"));
+
+    const auto empty = makeAudioFile (dir.get(), "Empty.wav", 0.0);
+    ASSERT_TRUE (sx::saveTagSheetSafely (empty, sheetTitled ("Nada"), error)) << error;
+    EXPECT_EQ (readBack (empty).fields[sx::Title], "Nada");
+}
+
+TEST (SafeSave, ALeftoverTemporaryIsReplacedAndGone)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "Song.wav");
+    const auto leftover = dir.file (".Song.sondrix.wav");
+    leftover.replaceWithText ("interrumpido");
+
+    juce::String error;
+    ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled ("Nuevo"), error)) << error;
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_EQ (readBack (file).fields[sx::Title], "Nuevo");
+}
+
+TEST (SafeSave, ASymbolicLinkStaysALinkAndItsTargetIsSaved)
+{
+    sxtest::TempDir dir;
+    const auto real = makeAudioFile (dir.get(), "Real.flac");
+    const auto link = dir.file ("Link.flac");
+    ASSERT_EQ (::symlink ("Real.flac", link.getFullPathName().toRawUTF8()), 0);
+
+    juce::String error;
+    ASSERT_TRUE (sx::saveTagSheetSafely (link, sheetTitled ("Enlace"), error)) << error;
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (link.getLinkedTarget(), real);
+    EXPECT_EQ (readBack (real).fields[sx::Title], "Enlace");
+    EXPECT_TRUE (strayNames (dir.get(), {"Real.flac", "Link.flac"}).isEmpty());
+
+    ASSERT_TRUE (real.deleteFile());
+    error = {};
+    EXPECT_FALSE (sx::saveTagSheetSafely (link, sheetTitled ("x"), error));
+    EXPECT_EQ (error, "El archivo ya no existe");
+}
+
+TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
+{
+    sxtest::TempDir dir;
+    const auto song = makeAudioFile (dir.get(), "Song.mp3");
+
+    const auto garbage = dir.file ("Roto.flac");
+    garbage.replaceWithText ("no es un flac");
+
+    // The temporary's name is taken by a folder that cannot be removed: the copy cannot be made.
+    const auto blocked = makeAudioFile (dir.get(), "Blocked.wav");
+    const auto blocker = sx::safeSaveTemporaryFor (blocked);
+    ASSERT_TRUE (blocker.getChildFile ("dentro").create());
+
+    const auto fifo = dir.file ("Tubo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+
+    struct Case
+    {
+        juce::File file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {juce::File(), "El archivo ya no existe"},
+        {dir.file ("Falta.wav"), "El archivo ya no existe"},
+        {dir.get(), "El archivo ya no existe"},
+        {garbage, "No se pudo abrir el archivo para escribir"},
+        {blocked, "No hay espacio o permiso para guardar"},
+        {fifo, "No hay espacio o permiso para guardar"},
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        const auto before = c.file.existsAsFile() && c.file != fifo ? fileBytes (c.file) : juce::MemoryBlock();
+        juce::String error;
+        EXPECT_FALSE (sx::saveTagSheetSafely (c.file, sheetTitled ("x"), error));
+        EXPECT_EQ (error, c.message);
+        if (c.file.existsAsFile() && c.file != fifo)
+        {
+            EXPECT_EQ (fileBytes (c.file), before);
+        }
+    }
+
+    EXPECT_TRUE (blocker.getChildFile ("dentro").existsAsFile());
+    EXPECT_TRUE (
+        strayNames (dir.get(), {"Song.mp3", "Roto.flac", "Blocked.wav", blocker.getFileName(), "Tubo.wav"}).isEmpty());
+}
+
+TEST (SafeSave, ReadOnlyFileIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes through the read-only bit";
+
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "Song.wav");
+    ::chmod (file.getFullPathName().toRawUTF8(), 0444);
+    const auto before = fileBytes (file);
+    juce::String error;
+    EXPECT_FALSE (sx::saveTagSheetSafely (file, sheetTitled ("x"), error));
+    EXPECT_EQ (error, "El archivo es de solo lectura");
+    EXPECT_EQ (fileBytes (file), before);
+    EXPECT_FALSE (sx::safeSaveTemporaryFor (file).exists());
+}
+
+TEST (SafeSave, TemporaryNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m/Song.wav", "/m/.Song.sondrix.wav"},       {"/m/Song", "/m/.Song.sondrix"},
+        {"/m.d/Song", "/m.d/.Song.sondrix"},           {"/m/a.b.FLAC", "/m/.a.b.sondrix.FLAC"},
+        {"/m/Canción.m4a", "/m/.Canción.sondrix.m4a"},
+    };
+    for (auto& [path, temp] : cases)
+        EXPECT_EQ (sx::safeSaveTemporaryFor (juce::File (juce::String::fromUTF8 (path))).getFullPathName(),
+                   juce::String::fromUTF8 (temp));
+}
+
+TEST (FileReplace, AFailedReplaceKeepsBothFiles)
+{
+    sxtest::TempDir dir;
+    const auto replacement = dir.file ("new");
+    replacement.replaceWithText ("nuevo");
+    const auto folder = dir.file ("folder");
+    ASSERT_TRUE (folder.createDirectory());
+
+    EXPECT_FALSE (sx::replaceFileDurably (replacement, folder));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (replacement.loadFileAsString(), "nuevo");
+
+    EXPECT_FALSE (sx::replaceFileDurably (dir.file ("missing"), dir.file ("other")));
+
+    // A vanished target simply takes the replacement's name.
+    EXPECT_TRUE (sx::replaceFileDurably (replacement, dir.file ("gone")));
+    EXPECT_EQ (dir.file ("gone").loadFileAsString(), "nuevo");
+    EXPECT_FALSE (replacement.exists());
+}
+
+TEST (FileReplace, CopyRefusesAnExistingDestination)
+{
+    sxtest::TempDir dir;
+    const auto source = dir.file ("a");
+    source.replaceWithText ("datos");
+    const auto dest = dir.file ("b");
+    dest.replaceWithText ("ajeno");
+    EXPECT_FALSE (sx::copyFileDurably (source, dest));
+    EXPECT_EQ (dest.loadFileAsString(), "ajeno");
+    EXPECT_FALSE (sx::copyFileDurably (dir.file ("missing"), dir.file ("c")));
+    EXPECT_FALSE (dir.file ("c").exists());
+    EXPECT_TRUE (sx::copyFileDurably (source, dir.file ("d")));
+    EXPECT_EQ (dir.file ("d").loadFileAsString(), "datos");
+}
+
+} // namespace
