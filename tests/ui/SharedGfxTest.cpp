@@ -68,6 +68,20 @@ TEST (TrueTypeFile, ReadsPoppinsCoverageAndRejectsJunk)
     EXPECT_FALSE (brin::TrueTypeFile (junk, sizeof (junk)).isValid());
     EXPECT_FALSE (brin::TrueTypeFile (SondrixData::PoppinsRegular_ttf, 40).isValid());
     EXPECT_FALSE (brin::TrueTypeFile (nullptr, 0).isValid());
+
+    // A damaged font file on disk must never be read out of bounds: truncations and scrambled tables.
+    for (size_t cut = 0; cut < (size_t)SondrixData::PoppinsRegular_ttfSize; cut += 997)
+        brin::TrueTypeFile (SondrixData::PoppinsRegular_ttf, cut).hasGlyphFor ('A');
+    juce::MemoryBlock scrambled (SondrixData::PoppinsRegular_ttf, (size_t)SondrixData::PoppinsRegular_ttfSize);
+    juce::Random random (42);
+    for (int i = 0; i < 64; ++i)
+    {
+        auto* bytes = static_cast<juce::uint8*> (scrambled.getData());
+        for (size_t b = 12; b < 12 + 16 * 20 && b < scrambled.getSize(); ++b) // the table directory
+            if (random.nextInt (8) == 0)
+                bytes[b] = (juce::uint8)random.nextInt (256);
+        brin::TrueTypeFile (scrambled.getData(), scrambled.getSize()).hasGlyphFor (0x2713);
+    }
 }
 
 TEST (FallbackTypeface, PoppinsKeepsItsOwnCharactersAndLendsTheRest)
