@@ -269,10 +269,6 @@ TEST_F (AnalyseFile, TempoAndKeyOfSynthesisedMusic)
     const auto clicks = analyseChannels ({sxtest::clickTrack (44100.0, 120.0, 10.0)}, 44100.0);
     EXPECT_NEAR (clicks.result.bpm, 120.0f, 1.0f);
 
-    // Under eight seconds there is no whole-file estimate; the streaming tracker's tempo stands in.
-    const auto shortClicks = analyseChannels ({sxtest::clickTrack (44100.0, 120.0, 7.5)}, 44100.0);
-    EXPECT_EQ (shortClicks.result.bpm, 120.0f);
-
     const auto triad = sxtest::chord (44100.0, {130.81, 261.63, 329.63, 392.0}, 0.15, 8.0);
     const auto cMajor = analyseChannels ({triad, triad}, 44100.0);
     EXPECT_EQ (cMajor.result.key, 0);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace sx
+{
+
+// True when both paths name one existing file (the same device and inode), whatever the spelling:
+// symbolic links, hard links, "..", or another name of a folder on the way.
+bool isSameExistingFile (const juce::File& a, const juce::File& b);
+
+} // namespace sx

@@ -1,0 +1,185 @@
+#include "sheet/ExportTrack.h"
+
+#include "platform/FileIdentity.h"
+#include "sheet/Mp3Encoder.h"
+#include "sheet/NamingPatterns.h"
+#include "sheet/SafeSave.h"
+
+#include <vector>
+
+namespace sx
+{
+
+namespace
+{
+
+    constexpr int copyBlockSamples = 16384;
+    constexpr size_t fileBufferSize = 32768;
+
+    // Another spelling, a link or the target's own name must never lead the export to delete or replace the source.
+    bool isSource (const juce::File& file, const juce::File& source)
+    {
+        return file.getFullPathName().equalsIgnoreCase (source.getFullPathName()) || isSameExistingFile (file, source);
+    }
+
+    int bitsForExport (const juce::AudioFormatReader& reader)
+    {
+        const bool deep = reader.bitsPerSample >= 24 || reader.usesFloatingPointData || reader.bitsPerSample == 0;
+        return deep ? 24 : 16;
+    }
+
+    // Decodes the source into the writer's format. Returns the failure text, or an empty text on success.
+    juce::String writeThroughJuce (juce::AudioFormatReader& reader, std::unique_ptr<juce::FileOutputStream> stream,
+                                   int format, const std::function<bool()>& shouldCancel)
+    {
+        std::unique_ptr<juce::AudioFormat> writerFormat;
+        if (format == ExportFlac)
+            writerFormat = std::make_unique<juce::FlacAudioFormat>();
+        else
+            writerFormat = std::make_unique<juce::WavAudioFormat>();
+
+        // The source's own rate, also above 192 kHz: the samples are copied unchanged, so any other rate in the
+        // header would change the speed. A rate the writer refuses fails below.
+        const auto channels = (unsigned int)juce::jmin ((int)reader.numChannels, 2);
+        std::unique_ptr<juce::AudioFormatWriter> writer (writerFormat->createWriterFor (
+            stream.get(), reader.sampleRate, channels, bitsForExport (reader), {}, format == ExportFlac ? 5 : 0));
+        if (writer == nullptr)
+            return "Este formato no acepta el audio de origen";
+        stream.release(); // the writer owns it now
+
+        // Integer sources go through JUCE's integer path, which keeps every bit; its float path would round a
+        // 16-bit sample down by one step about half the time.
+        const int readerChannels = (int)reader.numChannels;
+        juce::AudioBuffer<float> block (readerChannels, copyBlockSamples);
+        std::vector<int*> intChannels ((size_t)readerChannels + 1, nullptr);
+        for (int c = 0; c < readerChannels; ++c)
+            intChannels[(size_t)c] = reinterpret_cast<int*> (block.getWritePointer (c));
+
+        for (juce::int64 pos = 0; pos < reader.lengthInSamples;)
+        {
+            if (shouldCancel && shouldCancel())
+                return "Cancelado";
+
+            const auto n = (int)juce::jmin ((juce::int64)copyBlockSamples, reader.lengthInSamples - pos);
+            bool written = false;
+            if (reader.usesFloatingPointData)
+            {
+                reader.read (&block, 0, n, pos, true, true);
+                written = writer->writeFromFloatArrays (block.getArrayOfReadPointers(), readerChannels, n);
+            }
+            else
+            {
+                reader.read (intChannels.data(), readerChannels, pos, n, false);
+                written = writer->write (const_cast<const int**> (intChannels.data()), n);
+            }
+            pos += n;
+            if (!written)
+                return "Error al escribir el audio";
+        }
+        return {};
+    }
+
+} // namespace
+
+juce::String exportExtension (int format)
+{
+    if (format == ExportMp3)
+        return ".mp3";
+    if (format == ExportFlac)
+        return ".flac";
+    return ".wav";
+}
+
+bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int format, const juce::File& folder,
+                  const juce::String& pattern, juce::String& outPath, juce::String& error,
+                  std::function<bool()> shouldCancel)
+{
+    if (!folder.isDirectory() && folder.createDirectory().failed())
+    {
+        error = "No se pudo crear la carpeta de destino";
+        return false;
+    }
+
+    const juce::File source (track.path);
+    const auto extension = exportExtension (format);
+    const auto target = folder.getChildFile (buildFileName (pattern, track.sheet, track.path) + extension);
+    const auto temporary = target.getSiblingFile ("." + target.getFileNameWithoutExtension() + ".part" + extension);
+
+    if (isSource (target, source) || isSource (temporary, source))
+    {
+        error = "El destino es el mismo archivo original: elige otra carpeta o nombre";
+        return false;
+    }
+
+    // A leftover that cannot be removed would have the new audio appended to it.
+    if (!temporary.deleteFile())
+    {
+        error = "No se pudo escribir en la carpeta de destino";
+        return false;
+    }
+
+    auto fail = [&] (const juce::String& message)
+    {
+        temporary.deleteFile();
+        error = message;
+        return false;
+    };
+
+    if (format == ExportWav && formatNameForPath (track.path) == "WAV")
+    {
+        if (!source.copyFileTo (temporary))
+            return fail ("No se pudo copiar el archivo");
+    }
+    else
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+        if (reader == nullptr)
+        {
+            error = "No se pudo leer el audio de " + source.getFileName();
+            return false;
+        }
+
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary, fileBufferSize);
+        if (!stream->openedOk() || stream->getPosition() != 0)
+        {
+            stream.reset();
+            return fail ("No se pudo escribir en la carpeta de destino");
+        }
+
+        if (format == ExportMp3)
+        {
+            juce::String mp3Error;
+            bool encoded = encodeMp3 (*reader, *stream, mp3Error, shouldCancel);
+            stream->flush();
+            if (encoded && stream->getStatus().failed())
+            {
+                encoded = false;
+                mp3Error = "No se pudo escribir el archivo MP3";
+            }
+            stream.reset();
+            reader.reset();
+            if (!encoded)
+                return fail (mp3Error);
+        }
+        else
+        {
+            const auto failure = writeThroughJuce (*reader, std::move (stream), format, shouldCancel);
+            reader.reset();
+            if (failure.isNotEmpty())
+                return fail (failure);
+        }
+    }
+
+    juce::String tagError;
+    if (!saveTagSheetSafely (temporary, track.sheet, tagError))
+        return fail (tagError);
+
+    // One rename: an earlier export under this name is replaced in a single step, or stays as it was.
+    if (!temporary.replaceFileIn (target))
+        return fail ("No se pudo crear " + target.getFileName());
+
+    outPath = target.getFullPathName();
+    return true;
+}
+
+} // namespace sx
