@@ -34,6 +34,8 @@ namespace
 Main::Main()
 {
     setLookAndFeel (&look);
+    // Popup menus and alerts without an associated component take JUCE's default look, not ours.
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
     formatManager.registerBasicFormats();
     settings.load();
     loadCreditTemplates (templates);
@@ -150,6 +152,8 @@ Main::~Main()
     removeKeyListener (this);
     player = nullptr; // releases the audio device and the loaded file before anything else goes
     setLookAndFeel (nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &look)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     // The members go in reverse order: the worker after every component, before the data its jobs read.
 }
 
