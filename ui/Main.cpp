@@ -1,5 +1,7 @@
 #include "ui/Main.h"
 
+#include "platform/PlatformAudioFormats.h"
+
 #include "SondrixData.h"
 #include "ui/FieldRow.h"
 #include "ui/InspTitles.h"
@@ -37,6 +39,7 @@ Main::Main()
     // Popup menus and alerts without an associated component take JUCE's default look, not ours.
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     formatManager.registerBasicFormats();
+    registerPlatformAudioFormats (formatManager);
     settings.load();
     loadCreditTemplates (templates);
     logoImage =
