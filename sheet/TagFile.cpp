@@ -1,5 +1,6 @@
 #include "sheet/TagFile.h"
 
+#include "platform/CheckedFileStream.h"
 #include "sheet/Mp4FreeformKeys.h"
 #include "sheet/TagPictures.h"
 
@@ -204,8 +205,16 @@ bool readTagSheet (const juce::File& file, TagSheet& sheet, AudioInfo& info, juc
 
 bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String& error)
 {
-    const auto ref = openFileRef (file.getFullPathName(), false);
-    if (ref == nullptr)
+    // Opened through a stream that notices failed writes, so that a full disk fails the save
+    // instead of leaving a truncated file that still looks saved.
+    CheckedFileStream stream (file);
+    if (!stream.isOpen())
+    {
+        error = "No se pudo abrir el archivo para escribir";
+        return false;
+    }
+    const auto ref = std::make_unique<TagLib::FileRef> (&stream, false, TagLib::AudioProperties::Average);
+    if (ref->isNull())
     {
         error = "No se pudo abrir el archivo para escribir";
         return false;
@@ -221,7 +230,7 @@ bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String&
     const auto mimeType = cover.mimeType.isNotEmpty() ? cover.mimeType : sniffImageMimeType (cover.data);
     replaceFrontCover (tagFile, cover.data, mimeType);
 
-    if (!saveTagFile (*ref))
+    if (!saveTagFile (*ref) || stream.writeFailed())
     {
         error = "No se pudo guardar la ficha";
         return false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +172,50 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
     EXPECT_TRUE (blocker.getChildFile ("dentro").existsAsFile());
     EXPECT_TRUE (
         strayNames (dir.get(), {"Song.mp3", "Roto.flac", "Blocked.wav", blocker.getFileName(), "Tubo.wav"}).isEmpty());
+}
+
+// Caps the size of every file this process writes, as a full disk would, while it lives.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit (juce::int64 bytes)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        auto limited = previous;
+        limited.rlim_cur = (rlim_t)bytes;
+        ::setrlimit (RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { ::setrlimit (RLIMIT_FSIZE, &previous); }
+    rlimit previous{};
+};
+
+TEST (SafeSave, AFullDiskLeavesTheFileUntouchedAndNoTemporary)
+{
+    sxtest::TempDir dir;
+    auto sheet = sheetTitled ("Lleno");
+    sheet.cover.data = sxtest::makeJpeg (200);
+
+    for (auto* name : {"Song.wav", "Song.mp3", "Song.flac", "Song.m4a", "Song.aiff"})
+    {
+        SCOPED_TRACE (name);
+        const auto file = makeAudioFile (dir.get(), name, 2.0);
+        const auto before = fileBytes (file);
+        const std::pair<juce::int64, const char*> limits[] = {
+            {file.getSize() / 2, "No hay espacio o permiso para guardar"}, // the copy does not fit
+            {file.getSize() + 100, "No se pudo guardar la ficha"},         // the tags do not fit
+        };
+        for (auto& [limit, message] : limits)
+        {
+            juce::String error;
+            {
+                FileSizeLimit full (limit);
+                EXPECT_FALSE (sx::saveTagSheetSafely (file, sheet, error));
+            }
+            EXPECT_EQ (error, message);
+            EXPECT_EQ (fileBytes (file), before);
+            EXPECT_FALSE (sx::safeSaveTemporaryFor (file).exists());
+        }
+    }
 }
 
 TEST (SafeSave, ReadOnlyFileIsRefused)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <taglib/tiostream.h>
+
+#include <string>
+
+namespace sx
+{
+
+// A TagLib stream over one file that remembers whether any write failed. TagLib's own file stream
+// drops write errors, so a full disk would leave a truncated file behind a successful save.
+class CheckedFileStream final : public TagLib::IOStream
+{
+public:
+    explicit CheckedFileStream (const juce::File& file);
+    ~CheckedFileStream() override;
+
+    // True once a write, move or truncation came up short.
+    bool writeFailed() const { return failed; }
+
+    TagLib::FileName name() const override;
+    TagLib::ByteVector readBlock (unsigned long length) override;
+    void writeBlock (const TagLib::ByteVector& data) override;
+    void insert (const TagLib::ByteVector& data, unsigned long start = 0, unsigned long replace = 0) override;
+    void removeBlock (unsigned long start = 0, unsigned long length = 0) override;
+    bool readOnly() const override { return false; }
+    bool isOpen() const override { return fd >= 0; }
+    void seek (long offset, Position p = Beginning) override;
+    long tell() const override { return position; }
+    long length() override;
+    void truncate (long length) override;
+
+private:
+    bool writeAt (long offset, const char* data, size_t size);
+    bool moveTail (long from, long to);
+
+    std::string path;
+    int fd = -1;
+    long position = 0;
+    bool failed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (CheckedFileStream)
+};
+
+} // namespace sx

@@ -1,0 +1,81 @@
+#include "platform/CheckedFileStream.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+TagLib::ByteVector bytes (const std::string& s)
+{
+    return TagLib::ByteVector (s.data(), (unsigned int)s.size());
+}
+
+// Inserts and removals over a file larger than the stream's move buffer, checked against a string.
+TEST (CheckedFileStream, InsertAndRemoveMatchAPlainString)
+{
+    sxtest::TempDir dir;
+    const auto file = dir.file ("f.bin");
+    std::string model;
+    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i)
+        model += (char)('a' + (i * 7) % 26);
+    file.replaceWithData (model.data(), model.size());
+
+    struct Edit
+    {
+        unsigned long start, replace;
+        std::string data;
+    };
+    const Edit edits[] = {
+        {10, 0, std::string (5000, 'X')},
+        {0, 4, "HEAD"},
+        {2000000, 3, std::string (1500000, 'Y')},
+        {5, 1200000, "corto"},
+        {100, 0, ""},
+        {(unsigned long)model.size() - 3, 3, "fin!"},
+        {1, 2, std::string (2 * 1024 * 1024, 'Z')},
+    };
+
+    sx::CheckedFileStream stream (file);
+    ASSERT_TRUE (stream.isOpen());
+    for (auto& e : edits)
+    {
+        if (e.start + e.replace > model.size())
+            continue;
+        stream.insert (bytes (e.data), e.start, e.replace);
+        model.replace (e.start, e.replace, e.data);
+        ASSERT_EQ (stream.length(), (long)model.size());
+    }
+    stream.removeBlock (7, 1000);
+    model.erase (7, 1000);
+
+    stream.seek (0);
+    const auto all = stream.readBlock ((unsigned long)model.size() + 10);
+    EXPECT_EQ (std::string (all.data(), all.size()), model);
+    EXPECT_EQ (stream.tell(), (long)model.size());
+
+    stream.seek (-4, TagLib::IOStream::End);
+    stream.writeBlock (bytes ("ABCDEFG"));
+    stream.truncate (stream.length() - 1);
+    model.replace (model.size() - 4, 4, "ABCDEFG");
+    model.pop_back();
+    stream.seek (0);
+    const auto last = stream.readBlock ((unsigned long)model.size());
+    EXPECT_EQ (std::string (last.data(), last.size()), model);
+    EXPECT_FALSE (stream.writeFailed());
+}
+
+TEST (CheckedFileStream, AMissingFileIsNotOpenAndWritesFail)
+{
+    sxtest::TempDir dir;
+    sx::CheckedFileStream stream (dir.file ("missing"));
+    EXPECT_FALSE (stream.isOpen());
+    EXPECT_TRUE (stream.readBlock (10).isEmpty());
+    stream.writeBlock (bytes ("x"));
+    EXPECT_TRUE (stream.writeFailed());
+    EXPECT_FALSE (dir.file ("missing").exists());
+}
+
+} // namespace
