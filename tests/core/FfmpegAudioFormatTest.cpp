@@ -123,6 +123,13 @@ TEST (FfmpegAudioFormat, Mp3ReadsBackExactLengthAlignedWithSource)
         // The encoder delay is gone: the decoded signal lines up with the source at lag 0, not a frame away.
         EXPECT_GT (correlation (decoded, 0, c.rate, 0), 0.99);
         expectReadsMatchSequential (*reader);
+
+        // Opened from a stream, as the waveform cache does, the reader is the same.
+        std::unique_ptr<juce::AudioFormatReader> fromStream (
+            f.manager.createReaderFor (std::make_unique<juce::FileInputStream> (file)));
+        ASSERT_NE (fromStream, nullptr);
+        EXPECT_EQ (fromStream->getFormatName(), sx::ffmpegFormatName);
+        EXPECT_EQ (fromStream->lengthInSamples, c.length);
     }
 }
 
