@@ -77,6 +77,7 @@ public:
     void refreshButtons();
 
     // Which tracks a command acts on, undo, field and cover edits, status line, list refresh (MainEditing.cpp)
+    Track* findTrack (int id); // in the whole list; null once the track is gone
     Track* getCurrentTrack();
     std::vector<Track*> getMarkedTracks();
     std::vector<Track*> getTargetTracks();
@@ -90,6 +91,7 @@ public:
 
     // Search and marks (MainTracks.cpp; toggleMarkAll in Main.cpp)
     void applySearchFilter();
+    void filterKeepingSelection (int selectedTrackId); // selects that track's row again when it stays visible
     void toggleMarkAll();
 
     // Inspector (MainInspector.cpp)

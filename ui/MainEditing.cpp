@@ -3,35 +3,153 @@
 namespace sx::ui
 {
 
-// Placeholders until selection, undo and field editing land.
+namespace
+{
+    constexpr int maxUndoSnapshots = 60;
+    constexpr int statusMilliseconds = 3500;
+    constexpr int headerHeight = 74;
+    constexpr int footerHeight = 30;
+    constexpr int thumbnailWidth = 80;
+
+    // Byte count and MIME type: cheap to compare on every refresh, changes whenever a cover command replaces it.
+    juce::String coverKey (const CoverArt& cover)
+    {
+        return juce::String ((int)cover.data.getSize()) + cover.mimeType;
+    }
+
+    juce::Image makeThumbnail (const CoverArt& cover)
+    {
+        if (cover.data.isEmpty())
+            return {};
+        const auto image = juce::ImageFileFormat::loadFrom (cover.data.getData(), cover.data.getSize());
+        if (!image.isValid())
+            return {};
+        const int height = image.getHeight() * thumbnailWidth / juce::jmax (image.getWidth(), 1);
+        return image.rescaled (thumbnailWidth, height, juce::Graphics::highResamplingQuality);
+    }
+} // namespace
+
+Track* Main::findTrack (int id)
+{
+    for (auto& track : tracks)
+        if (track->id == id)
+            return track.get();
+    return nullptr;
+}
 
 Track* Main::getCurrentTrack()
 {
-    return nullptr;
+    const int row = table.getSelectedRow (0);
+    if (row < 0 || row >= (int)visibleTracks.size())
+        return nullptr;
+    return visibleTracks[(size_t)row];
 }
 
 std::vector<Track*> Main::getMarkedTracks()
 {
-    return {};
+    std::vector<Track*> marked;
+    for (auto& track : tracks)
+        if (track->data.marked)
+            marked.push_back (track.get());
+    return marked;
 }
 
 std::vector<Track*> Main::getTargetTracks()
 {
-    return {};
+    auto targets = getMarkedTracks();
+    if (targets.empty())
+        if (auto* current = getCurrentTrack())
+            targets.push_back (current);
+    return targets;
 }
 
-void Main::pushUndo() {}
+void Main::pushUndo()
+{
+    std::vector<UndoEntry> snapshot;
+    snapshot.reserve (tracks.size());
+    for (const auto& track : tracks)
+        snapshot.push_back ({track->id, track->data.sheet});
+    undoStack.push_back (std::move (snapshot));
+    if (undoStack.size() > (size_t)maxUndoSnapshots)
+        undoStack.erase (undoStack.begin());
+}
 
-void Main::undo() {}
+void Main::undo()
+{
+    if (undoStack.empty())
+    {
+        showStatus ("Nada que deshacer");
+        return;
+    }
+    // Tracks added after the snapshot have no entry and keep their sheets; removed ones are skipped.
+    for (const auto& entry : undoStack.back())
+        if (auto* track = findTrack (entry.trackId))
+            track->data.sheet = entry.sheet;
+    undoStack.pop_back();
+    refreshList();
+    showStatus ("Cambio deshecho");
+}
 
-void Main::applyField (int, const juce::String&) {}
+void Main::applyField (int field, const juce::String& value)
+{
+    if (field < 0 || field >= fieldCount)
+        return;
+    std::vector<Track*> targets;
+    if ((settings.allMask >> field) & 1)
+        targets = getTargetTracks();
+    else if (auto* current = getCurrentTrack())
+        targets.push_back (current);
+    for (auto* track : targets)
+        track->data.sheet.fields[(size_t)field] = value;
+    table.repaint();
+    refreshHeaderAndFooter();
+}
 
-void Main::setCover (const CoverArt&) {}
+void Main::setCover (const CoverArt& cover)
+{
+    pushUndo();
+    for (auto* track : getTargetTracks())
+        track->data.sheet.cover = cover;
+    refreshList();
+}
 
-void Main::refreshHeaderAndFooter() {}
+void Main::refreshHeaderAndFooter()
+{
+    repaint (0, 0, getWidth(), headerHeight);
+    repaint (0, getHeight() - footerHeight, getWidth(), footerHeight);
+    refreshButtons();
+}
 
-void Main::showStatus (const juce::String&) {}
+void Main::showStatus (const juce::String& text)
+{
+    statusText = text;
+    statusExpiry = juce::Time::getMillisecondCounter() + (juce::uint32)statusMilliseconds;
+    repaint (0, getHeight() - footerHeight, getWidth(), footerHeight);
+}
 
-void Main::refreshList() {}
+void Main::refreshList()
+{
+    for (auto& track : tracks)
+    {
+        const auto key = coverKey (track->data.sheet.cover);
+        if (key != track->thumbnailKey)
+        {
+            track->thumbnail = makeThumbnail (track->data.sheet.cover);
+            track->thumbnailKey = key;
+        }
+    }
+    table.updateContent();
+    table.repaint();
+
+    bool allMarked = !tracks.empty();
+    for (const auto& track : tracks)
+        allMarked = allMarked && track->data.marked;
+    selectAllCheck.ticked = allMarked;
+    selectAllCheck.repaint();
+
+    refreshInspectorHeader();
+    refreshInspector();
+    repaint();
+}
 
 } // namespace sx::ui
