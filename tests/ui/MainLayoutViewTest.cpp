@@ -1,0 +1,162 @@
+#include "support/MainTestAccess.h"
+#include "support/TempHome.h"
+#include "ui/FieldRow.h"
+#include "ui/InspTitles.h"
+#include "ui/Player.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using sx::ui::MainTestAccess;
+using Rect = juce::Rectangle<int>;
+
+struct View
+{
+    sxtest::TempHome home; // first: the view reads its settings from here
+    std::unique_ptr<sx::ui::MainView> view = sx::ui::createMainView();
+    sx::ui::Main& main = dynamic_cast<sx::ui::Main&> (*view);
+    MainTestAccess a{main};
+};
+
+juce::Image snapshot (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+// Pixels in the area whose red exceeds their blue by a margin: the amber of the unsaved count.
+int warmPixels (const juce::Image& image, Rect area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += p.getRed() - p.getBlue() > 60 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels whose blue exceeds their green by a margin: the violet of a status message.
+int violetPixels (const juce::Image& image, Rect area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += p.getBlue() - p.getGreen() > 40 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST (MainLayoutView, CaptionsAndTheSearchBoxFollowTheWidth)
+{
+    View v;
+    auto& a = v.a;
+    a.searchBox().setText ("noche", false);
+    const struct
+    {
+        int width;
+        const char *analyse, *rename, *fromName;
+        double symbolHeight;
+        bool search;
+    } cases[] = {
+        {1499, "⟳", "Aa", "⇢", 16.0, true},
+        {1500, "⟳  Analizar", "Aa  Renombrar", "⇢  Desde nombre", 12.5, false},
+        {1280, "⟳", "Aa", "⇢", 16.0, false},
+        {1600, "⟳  Analizar", "Aa  Renombrar", "⇢  Desde nombre", 12.5, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        v.main.setSize (c.width, 1000);
+        EXPECT_EQ (a.analyseButton().getButtonText(), juce::String::fromUTF8 (c.analyse));
+        EXPECT_EQ (a.renameButton().getButtonText(), juce::String::fromUTF8 (c.rename));
+        EXPECT_EQ (a.fromNameButton().getButtonText(), juce::String::fromUTF8 (c.fromName));
+        EXPECT_EQ ((double)a.analyseButton().getProperties()["fs"], c.symbolHeight);
+        EXPECT_EQ ((double)a.fromNameButton().getProperties()["fs"], c.symbolHeight);
+        EXPECT_FALSE (a.renameButton().getProperties().contains ("fs"));
+        EXPECT_EQ (a.searchBox().isVisible(), c.search);
+        EXPECT_EQ (a.searchBox().getText(), "noche"); // hiding keeps the text
+        EXPECT_EQ (a.menuButton().getBounds(), Rect (c.width - 194, 18, 40, 38));
+    }
+}
+
+TEST (MainLayoutView, EveryChildGetsItsPlace)
+{
+    View v;
+    auto& a = v.a;
+    v.main.setSize (1280, 760);
+    EXPECT_EQ (a.table().getBounds(), Rect (0, 74, 810, 546));
+    EXPECT_EQ (a.player()->getBounds(), Rect (0, 620, 810, 110));
+    EXPECT_EQ (a.inspectorViewport().getBounds(), Rect (810, 74, 470, 442));
+    EXPECT_EQ (a.selectAllCheck().getBounds(), Rect (12, 84, 16, 16));
+    EXPECT_EQ (a.exportButton().getBounds(), Rect (830, 680, 430, 40));
+    EXPECT_EQ (a.exportProgressBar().getBounds(), a.exportButton().getBounds());
+    EXPECT_EQ (a.folderButton().getBounds(), Rect (1218, 638, 42, 32));
+
+    EXPECT_EQ (a.inspectorContent().getWidth(), 460);
+    EXPECT_EQ (a.inspectorContent().getHeight(), 1174);
+    EXPECT_EQ (a.inspTitles()->getBounds(), Rect (0, 0, 460, 1174));
+    EXPECT_EQ (a.coverView().getBounds(), Rect (14, 40, 236, 236));
+    EXPECT_EQ (a.removeCoverButton().getBounds(), Rect (262, 178, 182, 36));
+    EXPECT_EQ (a.fieldRows()[sx::Producer]->getBounds(), Rect (14, 688, 430, 32));
+    EXPECT_EQ (a.fieldRows()[sx::InitialKey]->getBounds(), Rect (14, 1003, 430, 32));
+
+    // The viewport scrolls the content; a new layout does not scroll it back.
+    a.inspectorViewport().setViewPosition (0, 200);
+    v.main.setSize (1300, 760);
+    EXPECT_EQ (a.inspectorViewport().getViewPositionY(), 200);
+}
+
+TEST (MainLayoutView, WithoutIconOrLogoNothingElseMoves)
+{
+    View v;
+    auto& a = v.a;
+    const auto with = snapshot (v.main);
+    a.iconImage() = {};
+    a.logoImage() = {};
+    const auto without = snapshot (v.main);
+    const Rect icon (16, 13, 48, 48), logo (1600 - 136, 20, 120, 34);
+    int changedInside = 0;
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1600; ++x)
+        {
+            const bool inside = icon.contains (x, y) || logo.contains (x, y);
+            if (with.getPixelAt (x, y) == without.getPixelAt (x, y))
+                continue;
+            ASSERT_TRUE (inside) << x << ", " << y;
+            ++changedInside;
+        }
+    EXPECT_GT (changedInside, 0);
+    // The header gradient shows where the images were.
+    EXPECT_EQ (without.getPixelAt (40, 37), without.getPixelAt (300, 37));
+}
+
+TEST (MainLayoutView, TheFooterColoursTheUnsavedCountAndTheStatusMessage)
+{
+    View v;
+    auto& a = v.a;
+    const Rect unsavedArea (280, 970, 220, 30), messageArea (510, 970, 630, 30);
+    EXPECT_EQ (warmPixels (snapshot (v.main), unsavedArea), 0); // "Todo guardado"
+
+    auto track = std::make_unique<sx::Track>();
+    track->id = a.nextTrackId()++;
+    track->data.sheet.fields[sx::Title] = "Cambiado";
+    a.tracks().push_back (std::move (track));
+    EXPECT_GT (warmPixels (snapshot (v.main), unsavedArea), 20);
+
+    EXPECT_EQ (violetPixels (snapshot (v.main), messageArea), 0);
+    a.statusText() = "Cambio deshecho";
+    a.statusExpiry() = juce::Time::getMillisecondCounter() + 3500;
+    EXPECT_GT (violetPixels (snapshot (v.main), messageArea), 20);
+    a.statusExpiry() = juce::Time::getMillisecondCounter() - 1; // expired: back to the hint
+    EXPECT_EQ (violetPixels (snapshot (v.main), messageArea), 0);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace sx::ui
+{
+
+// Where every child of the main view goes for one window size. Computed by layoutMain, applied by Main::resized;
+// kept free of components so a size can be checked on its own.
+struct MainLayout
+{
+    using Rect = juce::Rectangle<int>;
+
+    static constexpr int narrowBelow = 1500; // narrower windows show the symbols alone on three toolbar buttons
+    static constexpr int headerHeight = 74;
+    static constexpr int footerHeight = 30;
+    static constexpr int panelWidth = 470; // inspector and export panel on the right
+    static constexpr int minimumSearchWidth = 100;
+    static constexpr int maximumSearchWidth = 320;
+
+    bool narrow = false;
+
+    Rect openFolderButton, addButton, saveButton, undoButton, analyseButton, renameButton, fromNameButton,
+        templatesButton, searchBox, menuButton;
+    bool searchVisible = false;
+
+    Rect selectAllCheck, table, player, inspectorViewport;
+
+    Rect wavToggle, mp3Toggle, flacToggle, patternEditor, tokensButton, folderEditor, folderButton, exportButton;
+
+    Rect footer; // the status band along the bottom
+};
+
+MainLayout layoutMain (int width, int height);
+
+// The inspector content: the cover view and its four buttons, then one row per field in the given order, with a
+// gap for a section title before the credits (Producer) and before the analysis fields (Bpm).
+struct InspectorLayout
+{
+    static constexpr int contentWidth = 460;
+
+    juce::Rectangle<int> coverView, chooseCoverButton, cropButton, coverSizeButton, removeCoverButton;
+    std::vector<juce::Rectangle<int>> rows;
+    int contentHeight = 0;
+};
+
+InspectorLayout layoutInspector (const std::vector<int>& rowFields);
+
+} // namespace sx::ui
