@@ -65,6 +65,21 @@ namespace
         }
     }
 
+    // A file system that cannot sync (some FUSE and network mounts) says so with EINVAL or ENOTSUP;
+    // anything else, EIO above all, means the data may not be on disk.
+    bool flushToDisk (int fd)
+    {
+        return ::fsync (fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+
+    // Gives the file the permission bits `mode`. File systems without POSIX permissions (FAT, exFAT)
+    // refuse chmod but show every file with the same bits, which is as good.
+    bool setPermissionBits (int fd, mode_t mode)
+    {
+        struct stat st;
+        return ::fchmod (fd, mode) == 0 || (::fstat (fd, &st) == 0 && (st.st_mode & 07777) == mode);
+    }
+
     void syncFolderOf (const juce::File& file)
     {
         Fd dir (::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -94,7 +109,7 @@ bool copyFileDurably (const juce::File& source, const juce::File& dest)
     if (out.fd < 0)
         return false; // not ours to remove
 
-    if (copyContents (in.fd, out.fd) && ::fsync (out.fd) == 0 && out.closeChecked())
+    if (copyContents (in.fd, out.fd) && flushToDisk (out.fd) && out.closeChecked())
         return true;
 
     ::unlink (destPath.c_str());
@@ -119,11 +134,11 @@ bool replaceFileDurably (const juce::File& replacement, const juce::File& target
         {
             // Only a privileged process may give a file away; keeping the permission bits is what matters.
         }
-        if (::fchmod (fd.fd, st.st_mode & 07777) != 0)
+        if (!setPermissionBits (fd.fd, st.st_mode & 07777))
             return false;
     }
 
-    if (::fsync (fd.fd) != 0 || !fd.closeChecked())
+    if (!flushToDisk (fd.fd) || !fd.closeChecked())
         return false;
     if (::rename (from.c_str(), to.c_str()) != 0)
         return false;
