@@ -57,6 +57,17 @@ sx::TagSheet read (const juce::File& file)
     return sheet;
 }
 
+// Field by field, so that a failure names the key that did not survive.
+void expectSameSheet (const sx::TagSheet& actual, const sx::TagSheet& expected)
+{
+    for (int f = 0; f < sx::fieldCount; ++f)
+        EXPECT_EQ (actual.fields[(size_t)f], expected.fields[(size_t)f]) << sx::propertyKeyForField (f);
+    EXPECT_EQ (actual.trackTotal, expected.trackTotal);
+    EXPECT_EQ (actual.cover.mimeType, expected.cover.mimeType);
+    EXPECT_TRUE (actual.cover.data == expected.cover.data) << "cover of " << actual.cover.data.getSize() << " bytes";
+    EXPECT_EQ (actual, expected);
+}
+
 void write (const juce::File& file, const sx::TagSheet& sheet)
 {
     juce::String error;
@@ -93,7 +104,7 @@ TEST (TagFile, EveryFieldAndTheCoverRoundTripInEveryFormat)
         ASSERT_GT (audioBefore.getSize(), 0u);
 
         write (file, sheet);
-        EXPECT_EQ (read (file), sheet);
+        expectSameSheet (read (file), sheet);
         EXPECT_EQ (sxtest::audioPayload (file), audioBefore);
 
         // A second write replaces rather than adds: still one cover, same values.
@@ -102,11 +113,11 @@ TEST (TagFile, EveryFieldAndTheCoverRoundTripInEveryFormat)
         changed.cover.data = sxtest::makeJpeg();
         changed.cover.mimeType = "image/jpeg";
         write (file, changed);
-        EXPECT_EQ (read (file), changed);
+        expectSameSheet (read (file), changed);
 
         // Empty fields and no cover erase everything the sheet owns.
         write (file, sx::TagSheet());
-        EXPECT_EQ (read (file), sx::TagSheet());
+        expectSameSheet (read (file), sx::TagSheet());
         EXPECT_EQ (sxtest::audioPayload (file), audioBefore);
     }
 }
@@ -285,9 +296,26 @@ TEST (TagFile, Mp4KeepsKeysItsMapLacksInFreeformAtoms)
     }
 
     write (file, sx::TagSheet());
+    {
+        TagLib::MP4::File mp4 (file.getFullPathName().toRawUTF8());
+        for (auto& item : mp4.tag()->itemMap())
+            EXPECT_FALSE (item.first.startsWith ("----")) << item.first;
+
+        // Atoms other taggers wrote in another letter case are read, and replaced by the next write.
+        mp4.tag()->setItem ("----:com.apple.iTunes:INITIALKEY", TagLib::StringList ("Dm"));
+        mp4.tag()->setItem ("----:com.apple.iTunes:featuring", TagLib::StringList ("Luz"));
+        ASSERT_TRUE (mp4.save());
+    }
+    auto sheet = read (file);
+    EXPECT_EQ (sheet.fields[sx::InitialKey], "Dm");
+    EXPECT_EQ (sheet.fields[sx::Featuring], "Luz");
+
+    sheet.fields[sx::InitialKey] = "Em";
+    write (file, sheet);
     TagLib::MP4::File mp4 (file.getFullPathName().toRawUTF8());
-    for (auto& item : mp4.tag()->itemMap())
-        EXPECT_FALSE (item.first.startsWith ("----")) << item.first;
+    EXPECT_FALSE (mp4.tag()->contains ("----:com.apple.iTunes:INITIALKEY"));
+    EXPECT_EQ (mp4.tag()->item ("----:com.apple.iTunes:initialkey").toStringList(), TagLib::StringList ("Em"));
+    EXPECT_EQ (read (file).fields[sx::Featuring], "Luz");
 }
 
 TEST (TagFile, TagLayoutPerFormat)
@@ -320,7 +348,7 @@ TEST (TagFile, UnicodePathsOpen)
     sxtest::TempDir dir;
     const auto file = makeAudioFile (dir.get(), juce::String::fromUTF8 ("Canción ñandú 日本.mp3"));
     write (file, fullSheet());
-    EXPECT_EQ (read (file), fullSheet());
+    expectSameSheet (read (file), fullSheet());
 }
 
 TagLib::ByteVector byteVector (const juce::MemoryBlock& m)
