@@ -1,6 +1,8 @@
 #include "sheet/ExportTrack.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FileReplace.h"
+#include "sheet/FailureTrackingStream.h"
 #include "sheet/Mp3Encoder.h"
 #include "sheet/NamingPatterns.h"
 #include "sheet/SafeSave.h"
@@ -29,8 +31,8 @@ namespace
     }
 
     // Decodes the source into the writer's format. Returns the failure text, or an empty text on success.
-    juce::String writeThroughJuce (juce::AudioFormatReader& reader, std::unique_ptr<juce::FileOutputStream> stream,
-                                   int format, const std::function<bool()>& shouldCancel)
+    juce::String writeThroughJuce (juce::AudioFormatReader& reader, juce::FileOutputStream& file, int format,
+                                   const std::function<bool()>& shouldCancel)
     {
         std::unique_ptr<juce::AudioFormat> writerFormat;
         if (format == ExportFlac)
@@ -41,6 +43,8 @@ namespace
         // The source's own rate, also above 192 kHz: the samples are copied unchanged, so any other rate in the
         // header would change the speed. A rate the writer refuses fails below.
         const auto channels = (unsigned int)juce::jmin ((int)reader.numChannels, 2);
+        bool streamFailed = false;
+        auto stream = std::make_unique<FailureTrackingStream> (file, streamFailed);
         std::unique_ptr<juce::AudioFormatWriter> writer (writerFormat->createWriterFor (
             stream.get(), reader.sampleRate, channels, bitsForExport (reader), {}, format == ExportFlac ? 5 : 0));
         if (writer == nullptr)
@@ -76,6 +80,11 @@ namespace
             if (!written)
                 return "Error al escribir el audio";
         }
+
+        writer.reset(); // writes the last block and the header
+        file.flush();
+        if (streamFailed || file.getStatus().failed())
+            return "Error al escribir el audio";
         return {};
     }
 
@@ -127,7 +136,8 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
 
     if (format == ExportWav && formatNameForPath (track.path) == "WAV")
     {
-        if (!source.copyFileTo (temporary))
+        // JUCE's copy does not report failed writes: a copy of another size is a failed one.
+        if (!source.copyFileTo (temporary) || temporary.getSize() != source.getSize())
             return fail ("No se pudo copiar el archivo");
     }
     else
@@ -163,7 +173,8 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
         }
         else
         {
-            const auto failure = writeThroughJuce (*reader, std::move (stream), format, shouldCancel);
+            const auto failure = writeThroughJuce (*reader, *stream, format, shouldCancel);
+            stream.reset();
             reader.reset();
             if (failure.isNotEmpty())
                 return fail (failure);
@@ -175,7 +186,7 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
         return fail (tagError);
 
     // One rename: an earlier export under this name is replaced in a single step, or stays as it was.
-    if (!temporary.replaceFileIn (target))
+    if (!replaceFileDurably (temporary, target))
         return fail ("No se pudo crear " + target.getFileName());
 
     outPath = target.getFullPathName();
