@@ -49,7 +49,12 @@ TagLib::FileName CheckedFileStream::name() const
 
 TagLib::ByteVector CheckedFileStream::readBlock (unsigned long length)
 {
-    if (fd < 0 || length == 0)
+    if (fd < 0)
+        return {};
+
+    // A damaged chunk size may ask for gigabytes: never allocate more than the file still holds.
+    length = (unsigned long)juce::jmin ((long)length, juce::jmax (0L, this->length() - position));
+    if (length == 0)
         return {};
 
     TagLib::ByteVector data ((unsigned int)length, 0);

@@ -55,6 +55,9 @@ TEST (CheckedFileStream, InsertAndRemoveMatchAPlainString)
     const auto all = stream.readBlock ((unsigned long)model.size() + 10);
     EXPECT_EQ (std::string (all.data(), all.size()), model);
     EXPECT_EQ (stream.tell(), (long)model.size());
+    EXPECT_TRUE (stream.readBlock (0xffffffffUL).isEmpty());
+    stream.seek (-3, TagLib::IOStream::End);
+    EXPECT_EQ (stream.readBlock (0xffffffffUL).size(), 3u);
 
     stream.seek (-4, TagLib::IOStream::End);
     stream.writeBlock (bytes ("ABCDEFG"));
