@@ -16,9 +16,15 @@
 #include <memory>
 #include <vector>
 
+namespace sx
+{
+struct SaveItem;
+}
+
 namespace sx::ui
 {
 
+struct SaveOutcome;
 class FieldRow;
 class InspTitles;
 class PatternDialog;
@@ -136,6 +142,10 @@ private:
     friend class PatternDialog;
     friend struct MainTestAccess; // tests/support/MainTestAccess.h
     friend std::unique_ptr<MainView> createMainView();
+
+    // Job results, run on the message thread (MainSave.cpp)
+    void onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>& sent,
+                       const std::function<void (bool)>& onDone);
 
     std::vector<std::unique_ptr<Track>> tracks; // in the order they were added
     std::vector<Track*> visibleTracks;          // the table's rows: tracks the search lets through

@@ -1,0 +1,53 @@
+#include "ui/SaveJob.h"
+
+#include "sheet/SafeSave.h"
+
+namespace sx::ui
+{
+
+SaveOutcome saveJob (const std::vector<SaveItem>& items, SheetReader readBack)
+{
+    SaveOutcome outcome;
+    for (const auto& item : items)
+    {
+        const juce::File file (item.path);
+        juce::String error;
+        if (!saveTagSheetSafely (file, item.sheet, error))
+        {
+            outcome.failures.add (file.getFileName() + ": " + error);
+            continue;
+        }
+
+        TagSheet fileSheet;
+        AudioInfo info;
+        juce::String readError;
+        if (!readBack (file, fileSheet, info, readError))
+            fileSheet = item.sheet;
+        ++outcome.saved;
+        outcome.savedSheets.push_back ({item.trackId, std::move (fileSheet)});
+    }
+    return outcome;
+}
+
+void mergeSavedSheet (TrackData& track, const TagSheet& sent, const TagSheet& readBack)
+{
+    auto trimmed = track.sheet;
+    for (auto& field : trimmed.fields)
+        field = field.trim();
+
+    track.fileSheet = readBack;
+    if (trimmed == sent || trimmed == readBack)
+        track.sheet = readBack;
+}
+
+juce::String savedStatusText (int saved)
+{
+    return juce::String (saved) + juce::String::fromUTF8 (saved == 1 ? " tema guardado ✓" : " temas guardados ✓");
+}
+
+juce::String saveFailureMessage (const juce::StringArray& failures)
+{
+    return failures.joinIntoString ("\n") + "\n\nLos archivos originales no se tocaron.";
+}
+
+} // namespace sx::ui
