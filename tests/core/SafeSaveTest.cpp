@@ -142,10 +142,15 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
     const auto fifo = dir.file ("Tubo.wav");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
 
+    // TagLib turns text that is not valid UTF-8 (here a lone surrogate) into an empty string, so
+    // this title does not read back and the copy fails its verification.
+    const auto unstorable = "Song" + juce::String::charToString ((juce::juce_wchar)0xd800);
+
     struct Case
     {
         juce::File file;
         const char* message;
+        juce::String title = "x";
     };
     const Case cases[] = {
         {juce::File(), "El archivo ya no existe"},
@@ -154,6 +159,7 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
         {garbage, "No se pudo abrir el archivo para escribir"},
         {blocked, "No hay espacio o permiso para guardar"},
         {fifo, "No hay espacio o permiso para guardar"},
+        {song, "La verificacion fallo: el archivo original no se toco", unstorable},
     };
 
     for (auto& c : cases)
@@ -161,7 +167,7 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
         SCOPED_TRACE (c.file.getFullPathName());
         const auto before = c.file.existsAsFile() && c.file != fifo ? fileBytes (c.file) : juce::MemoryBlock();
         juce::String error;
-        EXPECT_FALSE (sx::saveTagSheetSafely (c.file, sheetTitled ("x"), error));
+        EXPECT_FALSE (sx::saveTagSheetSafely (c.file, sheetTitled (c.title), error));
         EXPECT_EQ (error, c.message);
         if (c.file.existsAsFile() && c.file != fifo)
         {
