@@ -1,12 +1,127 @@
 #include "ui/FieldRow.h"
 
+#include "sheet/TagSheet.h"
+#include "ui/Btn.h"
+#include "ui/Main.h"
+#include "ui/SharedGfx.h"
+#include "ui/TextEditorStyle.h"
+
 namespace sx::ui
 {
 
-// The row's box, caption, editor and button come with inspector editing.
-FieldRow::FieldRow (int field, Main&)
+namespace
+{
+    constexpr const char* captions[fieldCount] = {
+        "Título",
+        "Artista invitado",
+        "Artista",
+        "Álbum",
+        "Artista del álbum",
+        "Pista",
+        "Año",
+        "Género",
+        "Productor",
+        "Mezcla y master",
+        "Compositor",
+        "℗ / ©",
+        "ISRC",
+        "Sello",
+        "BPM",
+        "Tonalidad",
+        "Comentario",
+    };
+
+    const juce::Identifier editingProperty ("editing");
+} // namespace
+
+juce::String fieldCaption (int field)
+{
+    return juce::String::fromUTF8 (captions[juce::jlimit (0, fieldCount - 1, field)]);
+}
+
+juce::String storedFieldInput (int field, const juce::String& typed)
+{
+    const auto value = field == TrackNumber ? typed.retainCharacters ("0123456789") : typed;
+    return value.trim();
+}
+
+FieldRow::FieldRow (int field, Main& main)
     : fieldIndex (field)
 {
+    addAndMakeVisible (applyToAll);
+    applyToAll.ticked = ((main.settings.allMask >> fieldIndex) & 1) != 0;
+    applyToAll.onChange = [this, &main] { main.onApplyToAllChanged (*this); };
+    applyToAll.setTooltip (
+        juce::String::fromUTF8 ("Marcado: el cambio va a todos los temas seleccionados.\nSin marcar: solo al tema "
+                                "que tienes elegido."));
+
+    caption.setText (fieldCaption (fieldIndex), juce::dontSendNotification);
+    caption.setFont (brin::SharedGfx::font (12.5f, 0));
+    caption.setColour (juce::Label::textColourId, juce::Colour (0xffa7a7b2));
+    addAndMakeVisible (caption);
+
+    styleTextEditor (editor, 13.0f);
+    editor.setTextToShowWhenEmpty ({}, juce::Colour (0xff5a5a66));
+    addAndMakeVisible (editor);
+    editor.onTextChange = [this, &main] { main.onFieldEdited (*this); };
+    editor.onReturnKey = [this] { editor.giveAwayKeyboardFocus(); };
+    editor.onEscapeKey = [this, &main]
+    {
+        main.refreshInspector();
+        editor.giveAwayKeyboardFocus();
+    };
+
+    if (fieldIndex == TrackNumber)
+    {
+        auto button = std::make_unique<Btn> (
+            "AUTO", [&main] { main.numberTracks(); }, false);
+        button->setTooltip (juce::String::fromUTF8 (
+            "Numera los temas seleccionados en el orden de la lista (1, 2, 3…) y pone el total"));
+        extra = std::move (button);
+    }
+    else if (fieldIndex == Genre)
+    {
+        extra = std::make_unique<Btn> (
+            juce::String::fromUTF8 ("▾"), [this, &main] { main.showGenreMenu (*this); }, false);
+        extra->getProperties().set ("w", 38);
+    }
+    else if (fieldIndex == Bpm)
+    {
+        editor.setInputRestrictions (6, "0123456789.");
+    }
+
+    if (extra != nullptr)
+    {
+        extra->getProperties().set ("fs", 10.5);
+        addAndMakeVisible (*extra);
+    }
+}
+
+bool FieldRow::isEditing() const
+{
+    return (bool)getProperties().getWithDefault (editingProperty, false);
+}
+
+void FieldRow::setEditing (bool editing)
+{
+    getProperties().set (editingProperty, editing);
+}
+
+void FieldRow::resized()
+{
+    auto rest = getLocalBounds();
+    applyToAll.setBounds (rest.removeFromLeft (juce::jmin (rest.getWidth(), 24)));
+    rest.removeFromLeft (juce::jmin (rest.getWidth(), 4));
+    caption.setBounds (rest.removeFromLeft (juce::jmin (rest.getWidth(), 126)));
+    if (extra != nullptr)
+    {
+        const auto& props = extra->getProperties();
+        const int width = props.contains ("w") ? (int)props["w"] : 56;
+        auto slot = rest.removeFromRight (juce::jmin (rest.getWidth(), width));
+        extra->setBounds (slot.getX(), 2, slot.getWidth(), juce::jmax (getHeight() - 4, 0));
+        rest.removeFromRight (juce::jmin (rest.getWidth(), 6));
+    }
+    editor.setBounds (rest);
 }
 
 } // namespace sx::ui

@@ -3,6 +3,7 @@
 #include "sheet/Settings.h"
 #include "ui/Btn.h"
 #include "ui/Check.h"
+#include "ui/CoverDecodeCache.h"
 #include "ui/CoverView.h"
 #include "ui/Look.h"
 #include "ui/MainView.h"
@@ -100,10 +101,14 @@ public:
     void filterKeepingSelection (int selectedTrackId); // selects that track's row again when it stays visible
     void toggleMarkAll();
 
-    // Inspector (MainInspector.cpp)
+    // Inspector (MainInspector.cpp; row edits, numbering and the genre menu in MainFieldEditing.cpp)
     void refreshInspector();
     void refreshInspectorHeader();
     void numberTracks();
+    void onFieldEdited (FieldRow& row);
+    void onApplyToAllChanged (FieldRow& row);
+    void showGenreMenu (FieldRow& row);
+    void handleGenreMenu (int itemId);
 
     // Adding files (MainAdding.cpp)
     void chooseFilesToAdd();
@@ -182,6 +187,7 @@ private:
     Btn removeCoverButton{juce::String::fromUTF8 ("✕  Quitar"), [this] { removeCover(); }, false};
     std::vector<std::unique_ptr<FieldRow>> fieldRows;
     int coverSize = 3000;
+    CoverDecodeCache coverPreview{472}; // the inspector's cover, decoded once per cover
 
     Btn wavToggle{"WAV", {}, false};
     Btn mp3Toggle{"MP3 320", {}, false};

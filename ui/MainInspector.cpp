@@ -1,12 +1,59 @@
+#include "ui/FieldRow.h"
+#include "ui/InspectorRules.h"
 #include "ui/Main.h"
+#include "ui/Player.h"
 
 namespace sx::ui
 {
 
-// Placeholders until the inspector refresh lands.
+void Main::refreshInspector()
+{
+    fillingInspector = true;
+    const auto targets = getTargetTracks();
+    const auto* current = getCurrentTrack();
 
-void Main::refreshInspector() {}
+    for (auto& row : fieldRows)
+    {
+        const bool applyToAll = ((settings.allMask >> row->fieldIndex) & 1) != 0;
+        row->applyToAll.ticked = applyToAll;
+        row->applyToAll.repaint();
 
-void Main::refreshInspectorHeader() {}
+        const auto shown = shownFieldValue (row->fieldIndex, applyToAll, targets, current);
+        auto& editor = row->editor;
+        // Set first, so the text put in below takes it too.
+        editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffececf2));
+        // Leaves the caret and selection of a user typing the very same text alone.
+        if (!(editor.hasKeyboardFocus (true) && editor.getText() == shown.text))
+            editor.setText (shown.text, false);
+        editor.setTextToShowWhenEmpty (shown.differs ? "(varios)" : "", juce::Colour (0xff5a5a66));
+        editor.setEnabled (!targets.empty() || current != nullptr);
+    }
+
+    const auto cover = shownCover (targets, current);
+    const bool hasBytes = cover.cover != nullptr && cover.cover->data.getSize() > 0;
+    juce::Image image;
+    if (hasBytes)
+        image = coverPreview.get (cover.cover->data).preview;
+    coverView.image = image;
+    coverView.differs = cover.differs && !hasBytes;
+    coverView.repaint();
+
+    for (auto* button : {&chooseCoverButton, &cropButton, &coverSizeButton, &removeCoverButton})
+        button->setEnabled (!targets.empty());
+    cropButton.setEnabled (!targets.empty() && image.isValid() && image.getWidth() != image.getHeight());
+
+    fillingInspector = false;
+    inspectorContent.repaint();
+    refreshButtons();
+}
+
+void Main::refreshInspectorHeader()
+{
+    const auto* current = getCurrentTrack();
+    if (current == nullptr)
+        return;
+    player->load (formatManager, juce::File (current->data.path), playerTitle (current->data),
+                  playerSubtitle (current->data));
+}
 
 } // namespace sx::ui
