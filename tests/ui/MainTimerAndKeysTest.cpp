@@ -66,7 +66,9 @@ TEST (MainKeys, CtrlSAndCtrlOAreTakenAnywhereButInTheCellEditor)
                                (juce::Component*)&a.patternEditor(), (juce::Component*)&m.main})
     {
         FOCUS_OR_SKIP (m, *c);
+        a.statusText() = {};
         EXPECT_TRUE (m.press ('s', ctrl));
+        EXPECT_EQ (a.statusText(), "No hay cambios por guardar");
         EXPECT_TRUE (m.press ('S', ctrlShift));
         EXPECT_TRUE (m.press ('o', ctrl));
     }
@@ -76,11 +78,12 @@ TEST (MainKeys, CtrlSAndCtrlOAreTakenAnywhereButInTheCellEditor)
     a.table().addAndMakeVisible (*a.cellEditor());
     a.cellEditor()->setBounds (100, 40, 200, 30);
     FOCUS_OR_SKIP (m, *a.cellEditor());
+    a.statusText() = {};
     EXPECT_FALSE (m.main.keyPressed (juce::KeyPress ('S', ctrl, 0), &a.table()));
     EXPECT_FALSE (m.press ('s', ctrl));
     EXPECT_FALSE (m.press ('o', ctrl));
     m.press ('z', ctrl);
-    EXPECT_EQ (a.statusText(), ""); // the editor's own undo, not the list's
+    EXPECT_EQ (a.statusText(), ""); // neither a save nor the list's undo
     m.press ('a', ctrl);
     EXPECT_TRUE (m.space());
     EXPECT_EQ (a.cellEditor()->getText(), " ");
