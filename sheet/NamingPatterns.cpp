@@ -40,9 +40,8 @@ namespace
         return any ? n : 0;
     }
 
-    juce::String tokenValue (const juce::String& name, const TagSheet& sheet)
+    juce::String fieldValue (int field, const TagSheet& sheet)
     {
-        const int field = fieldForToken (name);
         if (field < 0)
             return {};
         if (field == TrackNumber)
@@ -117,19 +116,8 @@ juce::String sanitiseFileName (juce::String name)
 juce::String buildFileName (const juce::String& pattern, const TagSheet& sheet, const juce::String& sourcePath)
 {
     juce::String out;
-    const int len = pattern.length();
-
-    for (int i = 0; i < len; ++i)
-    {
-        const int close = pattern[i] == '{' ? pattern.indexOfChar (i + 1, '}') : -1;
-        if (close < 0)
-        {
-            out += juce::String::charToString (pattern[i]);
-            continue;
-        }
-        out += tokenValue (pattern.substring (i + 1, close), sheet);
-        i = close;
-    }
+    for (const auto& token : tokenisePattern (pattern))
+        out += token.isField ? fieldValue (token.field, sheet) : token.text;
 
     // Brackets and separators left behind by empty tokens.
     out = out.replace ("()", "").replace ("[]", "");
