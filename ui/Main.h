@@ -25,6 +25,7 @@ struct SaveItem;
 namespace sx::ui
 {
 
+struct AnalysisOutcome;
 struct SaveOutcome;
 class FieldRow;
 class InspTitles;
@@ -148,7 +149,8 @@ private:
     friend struct MainTestAccess; // tests/support/MainTestAccess.h
     friend std::unique_ptr<MainView> createMainView();
 
-    // Job results, run on the message thread (MainSave.cpp)
+    // Job results, run on the message thread (MainSave.cpp, MainAnalysis.cpp)
+    void onAnalysisResult (int trackId, const AnalysisOutcome& outcome);
     void onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>& sent,
                        const std::function<void (bool)>& onDone);
 

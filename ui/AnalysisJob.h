@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/AnalysisResult.h"
+#include "sheet/TagSheet.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+
+namespace sx::ui
+{
+
+// What one analysis job hands back: the result as the analysis left it and what sx::analyseFile returned.
+struct AnalysisOutcome
+{
+    AnalysisResult result;
+    bool ok = false;
+};
+
+// The analysis job's body, on the worker: one file from a fresh result. shouldCancel is asked before every block.
+AnalysisOutcome analysisJob (juce::AudioFormatManager& formats, const juce::String& path,
+                             std::function<bool()> shouldCancel);
+
+// The tempo as the BPM field shows it: the nearest integer, a half going to the even neighbour (120.5 -> "120").
+juce::String bpmText (float bpm);
+
+// Fills the sheet's empty Bpm and InitialKey fields from a successful result; a value already there stays.
+// Returns true when a field changed.
+bool fillFromAnalysis (TagSheet& sheet, const AnalysisResult& result);
+
+} // namespace sx::ui
