@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/CoverDecodeCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -10,14 +12,21 @@ namespace sx::ui
 class Main;
 
 // Paints the inspector's section headings and the current track's readouts, laid over the inspector content behind
-// its widgets; clicks go through to them.
+// its widgets; clicks go through to them. Everything it shows is read from the main view at each paint.
 class InspTitles final : public juce::Component
 {
 public:
     explicit InspTitles (Main& mainView);
 
+    void paint (juce::Graphics& g) override;
+
 private:
+    void paintHeading (juce::Graphics& g, float y, const juce::String& title, const juce::String& note);
+    void paintCoverCheck (juce::Graphics& g);
+    void paintReadouts (juce::Graphics& g, float y);
+
     Main& main;
+    CoverDecodeCache coverSize; // only spares decoding the same cover at every paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InspTitles)
 };
