@@ -1,5 +1,4 @@
-#include "support/MainTestAccess.h"
-#include "support/TempHome.h"
+#include "support/MainFixture.h"
 #include "ui/FieldRow.h"
 #include "ui/InspTitles.h"
 #include "ui/Player.h"
@@ -12,12 +11,10 @@ namespace
 using sx::ui::MainTestAccess;
 using Rect = juce::Rectangle<int>;
 
-struct View
+// The fixture under the name these tests use; v.a reaches the members.
+struct View : sxtest::MainFixture
 {
-    sxtest::TempHome home; // first: the view reads its settings from here
-    std::unique_ptr<sx::ui::MainView> view = sx::ui::createMainView();
-    sx::ui::Main& main = dynamic_cast<sx::ui::Main&> (*view);
-    MainTestAccess a{main};
+    sx::ui::MainTestAccess& a = access;
 };
 
 juce::Image snapshot (juce::Component& c)
@@ -145,10 +142,7 @@ TEST (MainLayoutView, TheFooterColoursTheUnsavedCountAndTheStatusMessage)
     const Rect unsavedArea (280, 970, 220, 30), messageArea (510, 970, 630, 30);
     EXPECT_EQ (warmPixels (snapshot (v.main), unsavedArea), 0); // "Todo guardado"
 
-    auto track = std::make_unique<sx::Track>();
-    track->id = a.nextTrackId()++;
-    track->data.sheet.fields[sx::Title] = "Cambiado";
-    a.tracks().push_back (std::move (track));
+    v.addTrack ("/m/a.wav").data.sheet.fields[sx::Title] = "Cambiado";
     EXPECT_GT (warmPixels (snapshot (v.main), unsavedArea), 20);
 
     EXPECT_EQ (violetPixels (snapshot (v.main), messageArea), 0);
@@ -157,6 +151,38 @@ TEST (MainLayoutView, TheFooterColoursTheUnsavedCountAndTheStatusMessage)
     EXPECT_GT (violetPixels (snapshot (v.main), messageArea), 20);
     a.statusExpiry() = juce::Time::getMillisecondCounter() - 1; // expired: back to the hint
     EXPECT_EQ (violetPixels (snapshot (v.main), messageArea), 0);
+}
+
+// Pixels of the area that differ from the panel behind it.
+int inkedPixels (const juce::Image& image, Rect area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt (x, y) != juce::Colour (0xff1a1a1f) ? 1 : 0;
+    return count;
+}
+
+TEST (MainLayoutView, TheExampleNameShowsForTheSelectedTrackAndFollowsThePattern)
+{
+    View v;
+    auto& a = v.a;
+    v.addTracks ({"/m/tema.wav"});
+    v.track (0).data.sheet.fields[sx::Title] = "Noche";
+    const Rect example (1150, 790, 430, 12); // the format toggles begin two pixels above its bottom
+    a.table().deselectAllRows();
+    ASSERT_EQ (v.main.getCurrentTrack(), nullptr);
+    EXPECT_EQ (inkedPixels (snapshot (v.main), example), 0); // nothing selected
+
+    v.main.selectRow (0);
+    const auto first = snapshot (v.main);
+    EXPECT_GT (inkedPixels (first, example), 20);
+    // Right-aligned: the text ends near the panel's right margin.
+    EXPECT_GT (inkedPixels (first, example.withTrimmedLeft (380)), 0);
+
+    a.settings().pattern = "{titulo} larguísimo";
+    const auto second = snapshot (v.main);
+    EXPECT_NE (inkedPixels (second, example), inkedPixels (first, example));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
+#include "ui/FieldRow.h"
 
 #include <gtest/gtest.h>
 
@@ -132,9 +133,9 @@ TEST (MainKeys, SpaceTogglesPlaybackUnlessATextEditorHasTheFocus)
     EXPECT_TRUE (m.space());
 
     // Text editors type the blank.
-    for (juce::Component* c : {(juce::Component*)&a.searchBox(), (juce::Component*)&a.patternEditor()})
+    m.main.selectRow (0);
+    for (auto* editor : {&a.searchBox(), &a.patternEditor(), &a.fieldRows()[sx::Title]->editor})
     {
-        auto* editor = dynamic_cast<juce::TextEditor*> (c);
         editor->setText ("x", false);
         editor->moveCaretToEnd();
         FOCUS_OR_SKIP (m, *editor);
