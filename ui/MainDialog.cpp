@@ -5,12 +5,44 @@
 namespace sx::ui
 {
 
-// Placeholders until the rename and tags-from-name dialog lands.
+void Main::openRenameDialog()
+{
+    if (getTargetTracks().empty())
+    {
+        showStatus ("Primero agrega tus masters");
+        return;
+    }
+    // Renaming under a running save would let the save bring the old name back.
+    if (saving)
+    {
+        showStatus (PatternDialog::waitForSaveText);
+        return;
+    }
+    showPatternDialog (std::make_unique<PatternDialog> (this, true), "SONDRIX - Renombrar");
+}
 
-void Main::openRenameDialog() {}
+void Main::openTagsFromNameDialog()
+{
+    if (getTargetTracks().empty())
+    {
+        showStatus ("Primero agrega tus masters");
+        return;
+    }
+    showPatternDialog (std::make_unique<PatternDialog> (this, false), "SONDRIX - Tags desde nombre");
+}
 
-void Main::openTagsFromNameDialog() {}
-
-void Main::showPatternDialog (std::unique_ptr<PatternDialog>, const juce::String&) {}
+void Main::showPatternDialog (std::unique_ptr<PatternDialog> dialog, const juce::String& title)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = juce::Colour (0xff1a1a1f);
+    options.content.setOwned (dialog.release());
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    options.launchAsync();
+}
 
 } // namespace sx::ui

@@ -1,0 +1,56 @@
+#include "platform/RenameNoReplace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sx
+{
+namespace
+{
+    // Makes the folder entry survive a power cut; a failure here leaves the rename done all the same.
+    void flushFolder (const juce::File& file)
+    {
+        const int fd = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0)
+        {
+            ::fsync (fd);
+            ::close (fd);
+        }
+    }
+} // namespace
+
+RenameOutcome renameByHardLink (const juce::File& from, const juce::File& to)
+{
+    const auto* fromPath = from.getFullPathName().toRawUTF8();
+    if (::link (fromPath, to.getFullPathName().toRawUTF8()) != 0)
+        return errno == EEXIST ? RenameOutcome::targetExists : RenameOutcome::failed;
+
+    if (::unlink (fromPath) != 0)
+    {
+        // Keep the file under its old name only, as it was.
+        ::unlink (to.getFullPathName().toRawUTF8());
+        return RenameOutcome::failed;
+    }
+    flushFolder (to);
+    return RenameOutcome::renamed;
+}
+
+RenameOutcome renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    if (::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(),
+                     RENAME_NOREPLACE) == 0)
+    {
+        flushFolder (to);
+        return RenameOutcome::renamed;
+    }
+
+    if (errno == EEXIST)
+        return RenameOutcome::targetExists;
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
+        return renameByHardLink (from, to);
+    return RenameOutcome::failed;
+}
+
+} // namespace sx
