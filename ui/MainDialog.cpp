@@ -36,13 +36,18 @@ void Main::showPatternDialog (std::unique_ptr<PatternDialog> dialog, const juce:
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
     options.dialogBackgroundColour = juce::Colour (0xff1a1a1f);
+    const int width = dialog->getWidth(), height = dialog->getHeight();
     options.content.setOwned (dialog.release());
     options.componentToCentreAround = this;
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+    auto* window = options.launchAsync();
+    // JUCE switches to the native title bar after sizing the window for its own one, which leaves the content
+    // taller and wider than it asked for: give the content its own size back.
+    window->setContentComponentSize (width, height);
+    window->centreAroundComponent (this, window->getWidth(), window->getHeight());
 }
 
 } // namespace sx::ui
