@@ -17,4 +17,14 @@ bool isSameExistingFile (const juce::File& a, const juce::File& b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+juce::String fileIdentity (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    return juce::String ((juce::uint64)info.st_dev) + ":" + juce::String ((juce::uint64)info.st_ino);
+}
+
 } // namespace sx

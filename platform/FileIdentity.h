@@ -9,4 +9,8 @@ namespace sx
 // symbolic links, hard links, "..", or another name of a folder on the way.
 bool isSameExistingFile (const juce::File& a, const juce::File& b);
 
+// The device and inode number a path leads to, links followed, as text: equal texts mean one file or folder, so
+// it can key a set. Empty when the path names nothing.
+juce::String fileIdentity (const juce::File& file);
+
 } // namespace sx

@@ -73,6 +73,12 @@ public:
     void deleteKeyPressed (int lastRowSelected) override;
     void returnKeyPressed (int lastRowSelected) override;
 
+    // In-cell editor of the table (MainTable.cpp). The callbacks name the editor that fired them.
+    void editCell (int row, int columnId);
+    void commitCellEdit (juce::TextEditor* editor, int trackId, int field);
+    void cancelCellEdit (juce::TextEditor* editor);
+    void closeCellEditorLater (juce::TextEditor* editor, bool thenRefresh);
+
     // juce::FileDragAndDropTarget (MainAdding.cpp)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -100,6 +106,12 @@ public:
     // Search and marks (MainTracks.cpp; toggleMarkAll in Main.cpp)
     void applySearchFilter();
     void filterKeepingSelection (int selectedTrackId); // selects that track's row again when it stays visible
+
+    // Track menu and removal (MainTracks.cpp). Deferred answers find their tracks by id.
+    void showTrackMenu (Track& track);
+    void handleTrackMenu (int trackId, int result);
+    void removeTracks (std::vector<int> ids);
+    void removeTracksNow (std::vector<int> ids);
     void toggleMarkAll();
 
     // Inspector (MainInspector.cpp; row edits, numbering and the genre menu in MainFieldEditing.cpp)

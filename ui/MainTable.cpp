@@ -1,34 +1,305 @@
 #include "ui/Main.h"
 
+#include "ui/SharedGfx.h"
+#include "ui/TextEditorStyle.h"
+#include "ui/TrackCells.h"
+
 namespace sx::ui
 {
 
-// Placeholders until the track table lands.
+namespace
+{
+    constexpr int columnCount = 12;
+    const juce::Colour dimText (0xff80808c);
+    const juce::Colour valueText (0xffd9d9e0);
+
+    void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float height, int weight,
+                   juce::Colour colour, float spacing = 0.0f)
+    {
+        brin::SharedGfx::drawText (g, text, box, height, weight, colour, juce::Justification::centredLeft, spacing);
+    }
+
+    juce::Rectangle<float> standardBox (int width, int height)
+    {
+        return {10.0f, 0.0f, (float)juce::jmax (width - 20, 0), (float)height};
+    }
+
+    void paintMarkBox (juce::Graphics& g, bool marked, int width, int height)
+    {
+        const float x0 = (float)(width - 16) / 2.0f, y0 = (float)(height - 16) / 2.0f;
+        if (marked)
+        {
+            g.setColour (juce::Colour (0xffa06bff));
+            g.fillRoundedRectangle (x0, y0, 16.0f, 16.0f, 4.0f);
+            juce::Path tick;
+            tick.startNewSubPath (x0 + 4.0f, y0 + 8.0f);
+            tick.lineTo (x0 + 7.0f, y0 + 11.5f);
+            tick.lineTo (x0 + 12.5f, y0 + 4.5f);
+            g.setColour (juce::Colour (0xffffffff));
+            g.strokePath (tick,
+                          juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        else
+        {
+            g.setColour (juce::Colour (0xff4a4a55));
+            g.drawRoundedRectangle (x0 + 0.75f, y0 + 0.75f, 14.5f, 14.5f, 4.0f, 1.5f);
+        }
+    }
+
+    void paintCover (juce::Graphics& g, const juce::Image& thumbnail)
+    {
+        const juce::Rectangle<float> box (8.0f, 9.0f, 40.0f, 40.0f);
+        if (thumbnail.isValid())
+        {
+            juce::DropShadow (juce::Colours::black, 6, {0, 2}).drawForRectangle (g, box.toNearestInt());
+            juce::Graphics::ScopedSaveState state (g);
+            juce::Path clip;
+            clip.addRoundedRectangle (box, 5.0f);
+            g.reduceClipRegion (clip);
+            g.drawImage (thumbnail, box, juce::RectanglePlacement::fillDestination);
+            return;
+        }
+        g.setColour (juce::Colour (0xff2a2a31));
+        g.fillRoundedRectangle (box, 5.0f);
+        brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("♪"), box, 15.0f, 0, juce::Colour (0xff5a5a66),
+                                   juce::Justification::centred, 0.0f);
+    }
+
+    void paintTitleAndFile (juce::Graphics& g, const TrackData& track, int width)
+    {
+        const bool hasTitle = track.sheet.fields[Title].isNotEmpty();
+        drawText (g, titleLine (track), {10.0f, 10.0f, (float)(width - 14), 20.0f}, 13.0f, 1,
+                  hasTitle ? juce::Colour (0xfff0f0f5) : dimText);
+        drawText (g, fileLine (track), {10.0f, 30.0f, (float)(width - 14), 16.0f}, 10.5f, 0, dimText);
+    }
+
+    void paintLoudness (juce::Graphics& g, const TrackData& track, int width, int height)
+    {
+        const auto text = loudnessText (track);
+        const bool analysing = track.analysis.analysing;
+        const bool measured = !analysing && track.analysis.ok && track.analysis.lufsIntegrated > -90.0f;
+        drawText (g, text, standardBox (width, height), analysing ? 13.0f : 12.5f, 0, measured ? valueText : dimText);
+    }
+
+    void paintFormatChip (juce::Graphics& g, const juce::String& format, int height)
+    {
+        const float chipWidth = brin::SharedGfx::font (10.0f, 2).getStringWidthFloat (format) + 16.0f;
+        const juce::Rectangle<float> chip (10.0f, (float)height / 2.0f - 10.0f, chipWidth, 20.0f);
+        g.setColour (juce::Colour (0xff2d2d35));
+        g.fillRoundedRectangle (chip, 4.0f);
+        brin::SharedGfx::drawText (g, format, chip, 10.0f, 2, juce::Colour (0xffb9b9c4), juce::Justification::centred,
+                                   1.0f);
+    }
+
+    void paintSaveState (juce::Graphics& g, const TrackData& track, int width, int height)
+    {
+        const auto state = saveState (track);
+        g.setColour (state.colour);
+        g.fillEllipse (10.0f, (float)height / 2.0f - 4.0f, 8.0f, 8.0f);
+        drawText (g, state.label, {24.0f, 0.0f, (float)(width - 26), (float)height}, 11.5f, 1, valueText);
+    }
+} // namespace
 
 int Main::getNumRows()
 {
     return (int)visibleTracks.size();
 }
 
-void Main::paintRowBackground (juce::Graphics&, int, int, int, bool) {}
+void Main::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)
+{
+    const bool marked = row >= 0 && row < (int)visibleTracks.size() && visibleTracks[(size_t)row]->data.marked;
+    if (selected)
+        g.fillAll (juce::Colour (0xff2b2342));
+    else if (marked)
+        g.fillAll (juce::Colour (0xff241f33));
+    else
+        g.fillAll (juce::Colour (row % 2 != 0 ? 0xff1c1c21 : 0xff1a1a1f));
+    if (selected)
+    {
+        g.setColour (juce::Colour (0xffa06bff));
+        g.fillRect (0, 0, 3, height);
+    }
+    g.setColour (juce::Colour (0xff111115));
+    g.fillRect (0, height - 1, width, 1);
+}
 
-void Main::paintCell (juce::Graphics&, int, int, int, int, bool) {}
+void Main::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    if (row < 0 || row >= (int)visibleTracks.size() || columnId < 1 || columnId > columnCount)
+        return;
+    const auto& track = *visibleTracks[(size_t)row];
+    const auto& data = track.data;
+    switch (columnId)
+    {
+        case 1:
+            paintMarkBox (g, data.marked, width, height);
+            break;
+        case 2:
+            drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, dimText);
+            break;
+        case 3:
+            paintCover (g, track.thumbnail);
+            break;
+        case 4:
+            paintTitleAndFile (g, data, width);
+            break;
+        case 10:
+            paintLoudness (g, data, width, height);
+            break;
+        case 11:
+            paintFormatChip (g, data.info.format, height);
+            break;
+        case 12:
+            paintSaveState (g, data, width, height);
+            break;
+        default: // 5 to 9
+            drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, valueText);
+            break;
+    }
+}
 
-void Main::cellClicked (int, int, const juce::MouseEvent&) {}
+void Main::cellClicked (int row, int columnId, const juce::MouseEvent& e)
+{
+    if (row < 0 || row >= (int)visibleTracks.size())
+        return;
+    auto& track = *visibleTracks[(size_t)row];
+    if (columnId == 1)
+    {
+        track.data.marked = !track.data.marked;
+        table.repaintRow (row);
+        refreshInspector();
+        refreshHeaderAndFooter();
+    }
+    else if (columnId >= 2 && columnId <= columnCount && e.mods.isRightButtonDown())
+        showTrackMenu (track);
+}
 
-void Main::cellDoubleClicked (int, int, const juce::MouseEvent&) {}
+void Main::cellDoubleClicked (int row, int columnId, const juce::MouseEvent&)
+{
+    if (row < 0 || row >= (int)visibleTracks.size())
+        return;
+    if (fieldForColumn (columnId) >= 0)
+        editCell (row, columnId);
+    else if (columnId == 3)
+        chooseCoverImage();
+}
 
 void Main::backgroundClicked (const juce::MouseEvent&) {}
 
-juce::String Main::getCellTooltip (int, int)
+juce::String Main::getCellTooltip (int row, int)
 {
-    return {};
+    if (row < 0 || row >= (int)visibleTracks.size())
+        return {};
+    return visibleTracks[(size_t)row]->data.path;
 }
 
-void Main::selectedRowsChanged (int) {}
+void Main::selectedRowsChanged (int)
+{
+    refreshInspectorHeader();
+    refreshInspector();
+    repaint();
+}
 
-void Main::deleteKeyPressed (int) {}
+void Main::deleteKeyPressed (int lastRowSelected)
+{
+    if (lastRowSelected < 0 || lastRowSelected >= (int)visibleTracks.size())
+        return;
+    removeTracks ({visibleTracks[(size_t)lastRowSelected]->id});
+}
 
-void Main::returnKeyPressed (int) {}
+void Main::returnKeyPressed (int lastRowSelected)
+{
+    editCell (lastRowSelected, 4);
+}
+
+void Main::editCell (int row, int columnId)
+{
+    const int field = fieldForColumn (columnId);
+    if (row < 0 || row >= (int)visibleTracks.size() || field < 0)
+        return;
+    const auto& track = *visibleTracks[(size_t)row];
+    const int trackId = track.id;
+
+    auto& header = table.getHeader();
+    int x = table.getX() + header.getX();
+    for (int id = 1; id < columnId; ++id)
+        if (header.isColumnVisible (id))
+            x += header.getColumnWidth (id);
+    const auto* viewport = table.getViewport();
+    const int rowHeight = table.getRowHeight();
+    const int y = table.getY() + viewport->getY() + row * rowHeight - viewport->getViewPositionY() + 12;
+    const juce::Rectangle<int> bounds (x + 4, y, juce::jmax (header.getColumnWidth (columnId) - 8, 0),
+                                       juce::jmax (rowHeight - 24, 0));
+
+    auto editor = std::make_unique<juce::TextEditor>();
+    auto previous = std::move (cellEditor);
+    cellEditor = std::move (editor);
+    previous = nullptr; // the new editor has taken its place, so the old one's callbacks find nothing to do
+
+    auto& ed = *cellEditor;
+    styleTextEditor (ed, 13.0f);
+    ed.setText (track.data.sheet.fields[(size_t)field], false);
+    ed.setBounds (bounds);
+    addAndMakeVisible (ed);
+    ed.grabKeyboardFocus();
+    ed.selectAll();
+
+    juce::Component::SafePointer<Main> self (this);
+    juce::Component::SafePointer<juce::TextEditor> edited (&ed);
+    auto commit = [self, edited, trackId, field]
+    {
+        if (auto* main = self.getComponent())
+            main->commitCellEdit (edited.getComponent(), trackId, field);
+    };
+    ed.onReturnKey = commit;
+    ed.onFocusLost = commit;
+    ed.onEscapeKey = [self, edited]
+    {
+        if (auto* main = self.getComponent())
+            main->cancelCellEdit (edited.getComponent());
+    };
+}
+
+void Main::commitCellEdit (juce::TextEditor* editor, int trackId, int field)
+{
+    // Only the editor that is open now commits: a late callback of a replaced one would write its text elsewhere.
+    if (cellEditor == nullptr || editor != cellEditor.get())
+        return;
+    const auto text = editor->getText().trim();
+    if (auto* track = findTrack (trackId); track != nullptr && text != track->data.sheet.fields[(size_t)field])
+    {
+        pushUndo();
+        track->data.sheet.fields[(size_t)field] = text;
+    }
+    closeCellEditorLater (editor, true);
+}
+
+void Main::cancelCellEdit (juce::TextEditor* editor)
+{
+    if (cellEditor == nullptr || editor != cellEditor.get())
+        return;
+    closeCellEditorLater (editor, false);
+}
+
+void Main::closeCellEditorLater (juce::TextEditor* editor, bool thenRefresh)
+{
+    // Never from inside the editor's own callback; and only this editor, which may be gone or replaced by then.
+    juce::Component::SafePointer<Main> self (this);
+    juce::Component::SafePointer<juce::TextEditor> closing (editor);
+    juce::MessageManager::callAsync (
+        [self, closing, thenRefresh]
+        {
+            auto* main = self.getComponent();
+            if (main == nullptr)
+                return;
+            if (closing != nullptr && main->cellEditor.get() == closing.getComponent())
+            {
+                auto doomed = std::move (main->cellEditor); // empty first: its focus loss then commits nothing
+                doomed = nullptr;
+            }
+            if (thenRefresh)
+                main->refreshList();
+        });
+}
 
 } // namespace sx::ui

@@ -1,6 +1,9 @@
 #include "ui/Main.h"
 
+#include "platform/DesktopShell.h"
 #include "ui/Player.h"
+
+#include <algorithm>
 
 namespace sx::ui
 {
@@ -16,7 +19,108 @@ namespace
                sheet.fields[Title].containsIgnoreCase (query) || sheet.fields[Artist].containsIgnoreCase (query) ||
                sheet.fields[Album].containsIgnoreCase (query);
     }
+    bool containsId (const std::vector<int>& ids, int id)
+    {
+        return std::find (ids.begin(), ids.end(), id) != ids.end();
+    }
 } // namespace
+
+void Main::showTrackMenu (Track& track)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Quitar de la lista");
+    menu.addItem (5, "Quitar todos los marcados de la lista", !getMarkedTracks().empty());
+    menu.addItem (2, "Mostrar en la carpeta");
+    menu.addItem (3, juce::String::fromUTF8 ("Volver a como está en el archivo"), track.data.hasUnsavedChanges());
+    menu.addItem (4, "Analizar de nuevo");
+    juce::Component::SafePointer<Main> self (this);
+    const int trackId = track.id;
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                        [self, trackId] (int result)
+                        {
+                            if (auto* main = self.getComponent())
+                                main->handleTrackMenu (trackId, result);
+                        });
+}
+
+void Main::handleTrackMenu (int trackId, int result)
+{
+    auto* track = findTrack (trackId);
+    if (track == nullptr)
+        return;
+    switch (result)
+    {
+        case 1:
+            removeTracks ({trackId});
+            break;
+        case 2:
+            DesktopShell::get().revealFile (juce::File (track->data.path));
+            break;
+        case 3:
+            pushUndo();
+            track->data.sheet = track->data.fileSheet;
+            refreshList();
+            break;
+        case 4:
+            queueAnalysis (*track);
+            break;
+        case 5:
+        {
+            std::vector<int> ids;
+            for (const auto* marked : getMarkedTracks())
+                ids.push_back (marked->id);
+            removeTracks (ids);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Main::removeTracks (std::vector<int> ids)
+{
+    bool unsaved = false;
+    for (const int id : ids)
+        if (const auto* track = findTrack (id))
+            unsaved = unsaved || track->data.hasUnsavedChanges();
+    if (!unsaved)
+    {
+        removeTracksNow (std::move (ids));
+        return;
+    }
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle ("Quitar de la lista")
+                             .withMessage (juce::String::fromUTF8 (
+                                 "Ese tema tiene cambios sin guardar. ¿Quitarlo igual? (el archivo no se borra)"))
+                             .withButton ("Quitar")
+                             .withButton ("Cancelar")
+                             .withAssociatedComponent (this);
+    juce::Component::SafePointer<Main> self (this);
+    juce::AlertWindow::showAsync (options,
+                                  [self, ids] (int result)
+                                  {
+                                      if (auto* main = self.getComponent(); main != nullptr && result == 1)
+                                          main->removeTracksNow (ids);
+                                  });
+}
+
+void Main::removeTracksNow (std::vector<int> ids)
+{
+    // The selected track is remembered by id before any track is destroyed: the table's rows point into the list.
+    const auto* current = getCurrentTrack();
+    const int selectedId = current != nullptr ? current->id : 0;
+    if (current != nullptr && containsId (ids, selectedId))
+        player->unload();
+
+    visibleTracks.clear();
+    tracks.erase (std::remove_if (tracks.begin(), tracks.end(),
+                                  [&ids] (const std::unique_ptr<Track>& track) { return containsId (ids, track->id); }),
+                  tracks.end());
+    undoStack.clear();
+    filterKeepingSelection (selectedId);
+    refreshList();
+}
 
 void Main::applySearchFilter()
 {

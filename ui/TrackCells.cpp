@@ -1,0 +1,96 @@
+#include "ui/TrackCells.h"
+
+#include "sheet/KeyNames.h"
+
+namespace sx::ui
+{
+
+namespace
+{
+    juce::String emDash()
+    {
+        return juce::String::fromUTF8 ("—");
+    }
+
+    juce::File fileOf (const TrackData& track)
+    {
+        return juce::File::createFileWithoutCheckingPath (track.path);
+    }
+
+    bool sheetIsBlank (const TagSheet& sheet)
+    {
+        for (const auto& field : sheet.fields)
+            if (field.isNotEmpty())
+                return false;
+        return sheet.cover.data.isEmpty(); // the track total alone is no sheet
+    }
+} // namespace
+
+juce::String fileLine (const TrackData& track)
+{
+    return fileOf (track).getFileName();
+}
+
+juce::String titleLine (const TrackData& track)
+{
+    const auto& title = track.sheet.fields[Title];
+    if (title.isEmpty())
+        return fileOf (track).getFileNameWithoutExtension();
+    const auto& featuring = track.sheet.fields[Featuring];
+    return featuring.isEmpty() ? title : title + " (feat. " + featuring + ")";
+}
+
+int fieldForColumn (int columnId)
+{
+    switch (columnId)
+    {
+        case 4:
+            return Title;
+        case 5:
+            return Artist;
+        case 6:
+            return Album;
+        case 7:
+            return Date;
+        case 8:
+            return Bpm;
+        case 9:
+            return InitialKey;
+        default:
+            return -1;
+    }
+}
+
+juce::String fieldCellText (const TrackData& track, int columnId)
+{
+    juce::String text;
+    if (columnId == 2)
+        text = track.sheet.fields[TrackNumber];
+    else if (columnId == 9)
+        text = keyTextForFileName (track.sheet.fields[InitialKey]);
+    else if (const int field = fieldForColumn (columnId); field >= 0)
+        text = track.sheet.fields[(size_t)field];
+    return text.isEmpty() ? emDash() : text;
+}
+
+juce::String loudnessText (const TrackData& track)
+{
+    if (track.analysis.analysing)
+        return juce::String::fromUTF8 ("…");
+    if (track.analysis.ok && track.analysis.lufsIntegrated > -90.0f)
+        return juce::String ((double)track.analysis.lufsIntegrated, 1);
+    return emDash();
+}
+
+SaveState saveState (const TrackData& track)
+{
+    if (!track.readOk)
+        return {"Error", juce::Colour (0xffe5484d)};
+    if (track.hasUnsavedChanges())
+        return {"Sin guardar", juce::Colour (0xffd6b44a)};
+    if (sheetIsBlank (track.sheet))
+        return {"Sin ficha", juce::Colour (0xff5a5a66)};
+    return {"Guardado", juce::Colour (0xff3fb27f)};
+}
+
+} // namespace sx::ui
