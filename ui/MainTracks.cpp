@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "platform/DesktopShell.h"
+#include "platform/TextCase.h"
 #include "ui/Player.h"
 
 #include <algorithm>
@@ -15,10 +16,11 @@ namespace
         if (query.isEmpty())
             return true;
         const auto& sheet = track.data.sheet;
-        return juce::File (track.data.path).getFileName().containsIgnoreCase (query) ||
-               sheet.fields[Title].containsIgnoreCase (query) || sheet.fields[Artist].containsIgnoreCase (query) ||
-               sheet.fields[Album].containsIgnoreCase (query);
+        const auto name = juce::File::createFileWithoutCheckingPath (track.data.path).getFileName();
+        return containsIgnoringCase (name, query) || containsIgnoringCase (sheet.fields[Title], query) ||
+               containsIgnoringCase (sheet.fields[Artist], query) || containsIgnoringCase (sheet.fields[Album], query);
     }
+
     bool containsId (const std::vector<int>& ids, int id)
     {
         return std::find (ids.begin(), ids.end(), id) != ids.end();
