@@ -72,6 +72,8 @@ TEST (MainKeys, CtrlSAndCtrlOAreTakenAnywhereButInTheCellEditor)
         EXPECT_EQ (a.statusText(), "No hay cambios por guardar");
         EXPECT_TRUE (m.press ('S', ctrlShift));
         EXPECT_TRUE (m.press ('o', ctrl));
+        EXPECT_NE (a.fileChooser(), nullptr);
+        a.fileChooser().reset(); // closes the chooser Ctrl+O opened, which would take the next keys
     }
 
     // The in-cell editor sits in the table and keeps every key to itself.
