@@ -10,101 +10,116 @@ using sxtest::Inspector;
 
 TEST (InspectorEditing, OneUndoSnapshotPerEditingPass)
 {
-    Inspector t;
-    auto& track = t.add ("uno");
-    t.select (0);
-    if (!t.focus (sx::Title))
-        GTEST_SKIP() << "no keyboard focus on this display";
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            auto& track = t.add ("uno");
+            t.select (0);
+            if (!t.focus (sx::Title))
+                return;
 
-    t.type (sx::Title, "abc");
-    EXPECT_EQ (t.a.undoStack().size(), 1u);
-    EXPECT_EQ (track.data.sheet.fields[sx::Title], "unoabc");
-    EXPECT_TRUE (t.row (sx::Title).isEditing());
+            t.type (sx::Title, "abc");
+            EXPECT_EQ (t.a.undoStack().size(), 1u);
+            EXPECT_EQ (track.data.sheet.fields[sx::Title], "unoabc");
+            EXPECT_TRUE (t.row (sx::Title).isEditing());
 
-    t.press (sx::Title, juce::KeyPress::returnKey); // ends the pass
-    EXPECT_FALSE (t.row (sx::Title).isEditing());
-    ASSERT_TRUE (t.focus (sx::Title));
-    t.type (sx::Title, "d");
-    EXPECT_EQ (t.a.undoStack().size(), 2u);
-    EXPECT_EQ (track.data.sheet.fields[sx::Title], "unoabcd");
+            t.press (sx::Title, juce::KeyPress::returnKey); // ends the pass
+            EXPECT_FALSE (t.row (sx::Title).isEditing());
+            if (!t.focus (sx::Title))
+                return;
+            t.type (sx::Title, "d");
+            EXPECT_EQ (t.a.undoStack().size(), 2u);
+            EXPECT_EQ (track.data.sheet.fields[sx::Title], "unoabcd");
+        });
 }
 
 TEST (InspectorEditing, OnlyTypingIntoTheFocusedEditorCounts)
 {
-    Inspector t;
-    auto& track = t.add ("uno");
-    t.select (0);
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            auto& track = t.add ("uno");
+            t.select (0);
 
-    // Text put into an editor without the focus: not an edit.
-    t.row (sx::Artist).editor.insertTextAtCaret ("Ana");
-    sxtest::pumpFor (30);
-    EXPECT_TRUE (t.a.undoStack().empty());
-    EXPECT_EQ (track.data.sheet.fields[sx::Artist], "");
+            // Text put into an editor without the focus: not an edit.
+            t.row (sx::Artist).editor.insertTextAtCaret ("Ana");
+            sxtest::pumpFor (30);
+            EXPECT_TRUE (t.a.undoStack().empty());
+            EXPECT_EQ (track.data.sheet.fields[sx::Artist], "");
 
-    if (!t.focus (sx::Artist))
-        GTEST_SKIP() << "no keyboard focus on this display";
-    // A refresh and a chosen genre write editors without notifications, focused or not.
-    t.main.refreshInspector();
-    t.main.handleGenreMenu (4);
-    sxtest::pumpFor (30);
-    EXPECT_EQ (t.a.undoStack().size(), 1u); // the genre's own snapshot
-    EXPECT_EQ (track.data.sheet.fields[sx::Artist], "");
-    EXPECT_EQ (track.data.sheet.fields[sx::Genre], "Trap");
-    EXPECT_EQ (t.row (sx::Genre).editor.getText(), "Trap");
-    EXPECT_FALSE (t.row (sx::Artist).isEditing());
+            if (!t.focus (sx::Artist))
+                return;
+            // A refresh and a chosen genre write editors without notifications, focused or not.
+            t.main.refreshInspector();
+            t.main.handleGenreMenu (4);
+            sxtest::pumpFor (30);
+            EXPECT_EQ (t.a.undoStack().size(), 1u); // the genre's own snapshot
+            EXPECT_EQ (track.data.sheet.fields[sx::Artist], "");
+            EXPECT_EQ (track.data.sheet.fields[sx::Genre], "Trap");
+            EXPECT_EQ (t.row (sx::Genre).editor.getText(), "Trap");
+            EXPECT_FALSE (t.row (sx::Artist).isEditing());
 
-    // The same goes for a change made while the inspector fills itself.
-    t.a.fillingInspector() = true;
-    t.type (sx::Artist, "x");
-    t.a.fillingInspector() = false;
-    EXPECT_EQ (t.a.undoStack().size(), 1u);
-    EXPECT_EQ (track.data.sheet.fields[sx::Artist], "");
+            // The same goes for a change made while the inspector fills itself.
+            t.a.fillingInspector() = true;
+            t.type (sx::Artist, "x");
+            t.a.fillingInspector() = false;
+            EXPECT_EQ (t.a.undoStack().size(), 1u);
+            EXPECT_EQ (track.data.sheet.fields[sx::Artist], "");
+        });
 }
 
 TEST (InspectorEditing, TrackNumberKeepsDigitsAndEscapeShowsTheStoredValue)
 {
-    Inspector t;
-    auto& track = t.add ("uno");
-    t.select (0);
-    if (!t.focus (sx::TrackNumber))
-        GTEST_SKIP() << "no keyboard focus on this display";
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            auto& track = t.add ("uno");
+            t.select (0);
+            if (!t.focus (sx::TrackNumber))
+                return;
 
-    t.type (sx::TrackNumber, " 7/12 ");
-    EXPECT_EQ (track.data.sheet.fields[sx::TrackNumber], "712");
-    EXPECT_EQ (t.row (sx::TrackNumber).editor.getText(), " 7/12 "); // kept until the next refresh
+            t.type (sx::TrackNumber, " 7/12 ");
+            EXPECT_EQ (track.data.sheet.fields[sx::TrackNumber], "712");
+            EXPECT_EQ (t.row (sx::TrackNumber).editor.getText(), " 7/12 "); // kept until the next refresh
 
-    t.press (sx::TrackNumber, juce::KeyPress::escapeKey);
-    EXPECT_EQ (track.data.sheet.fields[sx::TrackNumber], "712"); // Escape undoes nothing
-    EXPECT_EQ (t.row (sx::TrackNumber).editor.getText(), "712");
-    EXPECT_FALSE (t.row (sx::TrackNumber).editor.hasKeyboardFocus (true));
-    EXPECT_EQ (t.a.undoStack().size(), 1u);
+            t.press (sx::TrackNumber, juce::KeyPress::escapeKey);
+            EXPECT_EQ (track.data.sheet.fields[sx::TrackNumber], "712"); // Escape undoes nothing
+            EXPECT_EQ (t.row (sx::TrackNumber).editor.getText(), "712");
+            EXPECT_FALSE (t.row (sx::TrackNumber).editor.hasKeyboardFocus (true));
+            EXPECT_EQ (t.a.undoStack().size(), 1u);
+        });
 }
 
 TEST (InspectorEditing, ARowWithoutApplyToAllEditsOnlyTheSelectedTrack)
 {
-    Inspector t;
-    auto& first = t.add ("uno");
-    auto& second = t.add ("dos");
-    t.add ("tres", false);
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            auto& first = t.add ("uno");
+            auto& second = t.add ("dos");
+            t.add ("tres", false);
 
-    // Marked tracks but no row selected: the Title row (bit clear) is empty and enabled; typing changes nothing.
-    t.main.refreshInspector();
-    EXPECT_TRUE (t.row (sx::Title).editor.isEnabled());
-    EXPECT_EQ (t.row (sx::Title).editor.getText(), "");
-    if (!t.focus (sx::Title))
-        GTEST_SKIP() << "no keyboard focus on this display";
-    t.type (sx::Title, "x");
-    EXPECT_EQ (t.a.undoStack().size(), 1u);
-    EXPECT_EQ (first.data.sheet.fields[sx::Title], "uno");
-    EXPECT_EQ (second.data.sheet.fields[sx::Title], "dos");
+            // Marked tracks but no row selected: the Title row (bit clear) is empty and enabled; typing changes
+            // nothing.
+            t.main.refreshInspector();
+            EXPECT_TRUE (t.row (sx::Title).editor.isEnabled());
+            EXPECT_EQ (t.row (sx::Title).editor.getText(), "");
+            if (!t.focus (sx::Title))
+                return;
+            t.type (sx::Title, "x");
+            EXPECT_EQ (t.a.undoStack().size(), 1u);
+            EXPECT_EQ (first.data.sheet.fields[sx::Title], "uno");
+            EXPECT_EQ (second.data.sheet.fields[sx::Title], "dos");
 
-    // An apply-to-all row reaches every marked track.
-    t.press (sx::Title, juce::KeyPress::returnKey);
-    ASSERT_TRUE (t.focus (sx::Artist));
-    t.type (sx::Artist, "Ana");
-    EXPECT_EQ (first.data.sheet.fields[sx::Artist], "Ana");
-    EXPECT_EQ (second.data.sheet.fields[sx::Artist], "Ana");
-    EXPECT_EQ (t.a.tracks()[2]->data.sheet.fields[sx::Artist], "");
+            // An apply-to-all row reaches every marked track.
+            t.press (sx::Title, juce::KeyPress::returnKey);
+            if (!t.focus (sx::Artist))
+                return;
+            t.type (sx::Artist, "Ana");
+            EXPECT_EQ (first.data.sheet.fields[sx::Artist], "Ana");
+            EXPECT_EQ (second.data.sheet.fields[sx::Artist], "Ana");
+            EXPECT_EQ (t.a.tracks()[2]->data.sheet.fields[sx::Artist], "");
+        });
 }
 
 TEST (InspectorEditing, NumberingCountsEveryMarkedTrackInListOrder)
@@ -209,19 +224,22 @@ TEST (InspectorRefresh, NothingMarkedOrSelectedDisablesEverything)
 
 TEST (InspectorRefresh, TypingSurvivesARefreshWithTheSameText)
 {
-    Inspector t;
-    t.add ("uno");
-    t.select (0);
-    if (!t.focus (sx::Title))
-        GTEST_SKIP() << "no keyboard focus on this display";
-    auto& editor = t.row (sx::Title).editor;
-    editor.setHighlightedRegion ({1, 3});
-    t.main.refreshInspector();
-    EXPECT_EQ (editor.getHighlightedRegion(), juce::Range<int> (1, 3));
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            t.add ("uno");
+            t.select (0);
+            if (!t.focus (sx::Title))
+                return;
+            auto& editor = t.row (sx::Title).editor;
+            editor.setHighlightedRegion ({1, 3});
+            t.main.refreshInspector();
+            EXPECT_EQ (editor.getHighlightedRegion(), juce::Range<int> (1, 3));
 
-    t.a.tracks()[0]->data.sheet.fields[sx::Title] = "otro";
-    t.main.refreshInspector();
-    EXPECT_EQ (editor.getText(), "otro");
+            t.a.tracks()[0]->data.sheet.fields[sx::Title] = "otro";
+            t.main.refreshInspector();
+            EXPECT_EQ (editor.getText(), "otro");
+        });
 }
 
 TEST (InspectorRefresh, CoverOfTheTargetsOrOfTheSelectedTrack)

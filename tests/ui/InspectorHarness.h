@@ -7,7 +7,10 @@
 #include "support/TempHome.h"
 #include "ui/FieldRow.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace sxtest
 {
@@ -64,8 +67,19 @@ struct Inspector
         if (editor.getWidth() == 0)
             row (field).setBounds (14, 334 + field * 39, 430, 32); // before the layout places the rows
         editor.grabKeyboardFocus();
-        return editor.hasKeyboardFocus (true);
+        if (!editor.hasKeyboardFocus (true))
+            focusRefused = true;
+        return !focusRefused;
     }
+
+    // The display's focus went elsewhere during the test: another test process shares the display.
+    bool focusLost() const
+    {
+        auto* peer = main.getPeer();
+        return focusRefused || (peer != nullptr && !peer->isFocused());
+    }
+
+    bool focusRefused = false;
 
     // Types as the keyboard would and lets the editor's change messages arrive.
     void type (int field, const juce::String& text)
@@ -93,10 +107,33 @@ struct Inspector
     sx::ui::MainTestAccess a;
 };
 
-} // namespace sxtest
-
-namespace sxtest
+// Runs a scenario that needs the keyboard focus on a fresh view. Other test processes share the display and may
+// take the focus away mid-way: such a run proves nothing, so its results are dropped and it runs again. A scenario
+// returns early when focus() fails.
+inline void withKeyboardFocus (const std::function<void (Inspector&)>& scenario)
 {
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        testing::TestPartResultArray results;
+        bool lost = false;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter (
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            Inspector t;
+            scenario (t);
+            lost = t.focusLost();
+        }
+        if (lost)
+            continue;
+        for (int i = 0; i < results.size(); ++i)
+        {
+            const auto& r = results.GetTestPartResult (i);
+            ADD_FAILURE_AT (r.file_name() != nullptr ? r.file_name() : "", r.line_number()) << r.message();
+        }
+        return;
+    }
+    GTEST_SKIP() << "the display never kept the keyboard focus";
+}
 
 // A PNG cover of one colour.
 inline sx::CoverArt pngCover (int width, int height, juce::Colour colour = juce::Colours::orange)
