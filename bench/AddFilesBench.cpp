@@ -1,0 +1,123 @@
+// Adding a folder of 500 tagged WAV files to the main view (search, duplicate check, tag read, default
+// template, analysis queueing, list refresh), against reading the same files' tags with TagLib in a plain loop.
+// Prints both times (median of several runs, warm file cache) and their ratio. Run under a display
+// (xvfb-run -a build/bench/AddFilesBench): the main view is a real component.
+#include "sheet/TagFile.h"
+#include "ui/Main.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <taglib/fileref.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+constexpr int fileCount = 500;
+constexpr int runs = 7;
+
+bool writeTaggedWav (const juce::File& file, int index)
+{
+    {
+        std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 44100.0, 2, 16, {}, 0));
+        if (writer == nullptr)
+            return false;
+        out.release();
+        juce::AudioBuffer<float> buffer (2, 22050); // half a second
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, 0.25f * std::sin (0.05f * (float)(i * (c + 1) + index)));
+        if (!writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
+            return false;
+    }
+    sx::TagSheet sheet;
+    sheet.fields[sx::Title] = "Tema " + juce::String (index);
+    sheet.fields[sx::Artist] = "Artista de prueba";
+    sheet.fields[sx::Album] = "Disco de prueba";
+    sheet.fields[sx::TrackNumber] = juce::String (index % 20 + 1);
+    sheet.fields[sx::Date] = "2024";
+    sheet.fields[sx::Genre] = "Cumbia";
+    sheet.fields[sx::Producer] = juce::String::fromUTF8 ("Productora Ñandú");
+    sheet.fields[sx::Isrc] = "QZABC24" + juce::String (index).paddedLeft ('0', 5);
+    juce::String error;
+    return sx::writeTagSheet (file, sheet, error);
+}
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Body> double millisecondsOf (Body&& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+int run (const juce::File& folder)
+{
+    if (!folder.createDirectory())
+        return 1;
+    for (int i = 0; i < fileCount; ++i)
+        if (!writeTaggedWav (folder.getChildFile ("tema " + juce::String (i).paddedLeft ('0', 3) + ".wav"), i))
+        {
+            std::printf ("could not write the fixtures\n");
+            return 1;
+        }
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.wav");
+
+    std::vector<double> plain, adding;
+    for (int r = 0; r < runs; ++r)
+    {
+        int fields = 0;
+        plain.push_back (millisecondsOf (
+            [&]
+            {
+                for (const auto& file : files)
+                {
+                    TagLib::FileRef ref (file.getFullPathName().toRawUTF8(), true);
+                    if (!ref.isNull())
+                        fields += (int)ref.file()->properties().size();
+                }
+            }));
+        if (fields == 0)
+            return 1;
+
+        auto view = sx::ui::createMainView();
+        adding.push_back (millisecondsOf ([&] { view->addFiles ({folder}); }));
+    }
+
+    const double plainMs = medianOf (plain), addingMs = medianOf (adding);
+    std::printf ("%d tagged WAV files, median of %d runs\n", fileCount, runs);
+    std::printf ("  TagLib read loop : %8.1f ms\n", plainMs);
+    std::printf ("  addFiles (folder): %8.1f ms\n", addingMs);
+    std::printf ("  ratio            : %8.2fx (goal: at most 1.5x)\n", addingMs / plainMs);
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    const juce::File home (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("sondrix-bench-" + juce::Uuid().toDashedString()));
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1); // the settings go to a throw-away folder
+    unsetenv ("XDG_DOCUMENTS_DIR");
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run (home.getChildFile ("masters"));
+    }
+    home.deleteRecursively();
+    return result;
+}
