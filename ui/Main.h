@@ -3,6 +3,7 @@
 #include "sheet/Settings.h"
 #include "ui/Btn.h"
 #include "ui/Check.h"
+#include "ui/ClickForwarder.h"
 #include "ui/CoverDecodeCache.h"
 #include "ui/CoverView.h"
 #include "ui/Look.h"
@@ -26,6 +27,7 @@ namespace sx::ui
 {
 
 struct AnalysisOutcome;
+struct ExportOutcome;
 struct SaveOutcome;
 class FieldRow;
 class InspTitles;
@@ -161,8 +163,10 @@ private:
     friend struct MainTestAccess; // tests/support/MainTestAccess.h
     friend std::unique_ptr<MainView> createMainView();
 
-    // Job results, run on the message thread (MainSave.cpp, MainAnalysis.cpp)
+    // Job results, run on the message thread (MainSave.cpp, MainAnalysis.cpp, MainExport.cpp)
     void onAnalysisResult (int trackId, const AnalysisOutcome& outcome);
+    void onExportProgress (double done);
+    void onExportResult (const ExportOutcome& outcome);
     void onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>& sent,
                        const std::function<void (bool)>& onDone);
 
@@ -213,6 +217,11 @@ private:
     Btn exportButton{juce::String::fromUTF8 ("⇣  EXPORTAR"), [this] { startExport(); }, true};
     double exportProgress = 0.0;
     juce::ProgressBar exportProgressBar{exportProgress};
+    ClickForwarder exportProgressClicks{exportProgressBar, [this]
+                                        {
+                                            if (exporting)
+                                                cancelExport = true;
+                                        }};
     bool exporting = false;
     std::atomic<bool> cancelExport{false}; // read by the export job on the worker
 

@@ -54,6 +54,7 @@ struct MainTestAccess
     auto& exportButton() { return main.exportButton; }
     auto& exportProgress() { return main.exportProgress; }
     auto& exportProgressBar() { return main.exportProgressBar; }
+    auto& exportProgressClicks() { return main.exportProgressClicks; }
     auto& exporting() { return main.exporting; }
     auto& cancelExport() { return main.cancelExport; }
     auto& fileDragOver() { return main.fileDragOver; }
