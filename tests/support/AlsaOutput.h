@@ -13,7 +13,7 @@ class AlsaOutput final
 public:
     enum Kind
     {
-        nullDevice, // accepts and discards samples in real time
+        nullDevice, // takes and discards samples as fast as they come, far faster than real time
         noDevice    // a default that cannot be opened, as on a machine without a sound card
     };
 

@@ -1,4 +1,5 @@
 #include "ui/Player.h"
+#include "platform/PlatformAudioFormats.h"
 #include "support/AlsaOutput.h"
 #include "support/AudioFixtures.h"
 #include "support/MessagePump.h"
@@ -13,13 +14,22 @@ namespace
 
 using sx::ui::Player;
 
-// A 2 s stereo WAV of the test signal.
-juce::File writeWav (const sxtest::TempDir& dir, const juce::String& name, juce::int64 samples = 88200)
+// ALSA's null device takes samples as fast as they come, about a thousand times real time: a minute of audio
+// lasts some 60 ms, long enough for the checks that follow a command at once, never for a wait.
+constexpr double fileSeconds = 60.0;
+
+juce::File writeWav (const sxtest::TempDir& dir, const juce::String& name)
 {
     juce::WavAudioFormat wav;
     const auto file = dir.file (name);
-    EXPECT_TRUE (sxtest::writeSignalFile (wav, file, 44100.0, 2, 16, samples));
+    EXPECT_TRUE (sxtest::writeSignalFile (wav, file, 22050.0, 1, 16, (juce::int64) (22050 * fileSeconds)));
     return file;
+}
+
+// The x of a time on the test player's 1000 px waveform.
+float xFor (double seconds)
+{
+    return (float)(340.0 + seconds / fileSeconds * 1000.0);
 }
 
 // How many of this process's descriptors have the file open.
@@ -130,27 +140,33 @@ TEST (Player, PlaysStopsAndSeeksOnTheNullDevice)
     EXPECT_TRUE (f.player->canPlay());
     EXPECT_EQ (f.player->getTitle(), "Luz");
     EXPECT_EQ (f.player->getSubtitle(), "Ana");
-    EXPECT_NEAR (f.player->getLengthSeconds(), 2.0, 0.01);
+    EXPECT_NEAR (f.player->getLengthSeconds(), fileSeconds, 0.01);
     EXPECT_EQ (f.player->getPositionSeconds(), 0.0);
 
-    // A click in the button's square, outside its circle, plays.
+    // A click in the button's square, outside its circle, plays; the next one stops.
     f.player->mouseDown (mouseAt (*f.player, 21.0f, 55.0f + 25.0f));
     EXPECT_TRUE (f.player->isPlaying());
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return f.player->getPositionSeconds() > 0.1; }));
     f.player->togglePlay();
     EXPECT_FALSE (f.player->isPlaying());
     const double stoppedAt = f.player->getPositionSeconds();
+    EXPECT_LT (stoppedAt, 30.0);
     sxtest::pumpFor (100);
     EXPECT_EQ (f.player->getPositionSeconds(), stoppedAt);
 
     // Seeking by click and by drag; outside the zone nothing moves.
-    f.player->mouseDown (mouseAt (*f.player, 840.0f, 55.0f));
-    EXPECT_NEAR (f.player->getPositionSeconds(), 1.0, 0.01);
+    f.player->mouseDown (mouseAt (*f.player, xFor (30.0), 55.0f));
+    EXPECT_NEAR (f.player->getPositionSeconds(), 30.0, 0.01);
     f.player->mouseDrag (mouseAt (*f.player, 338.0f, 55.0f));
     EXPECT_NEAR (f.player->getPositionSeconds(), 0.0, 0.01);
-    f.player->mouseDown (mouseAt (*f.player, 1340.0f, 55.0f));
+    f.player->mouseDown (mouseAt (*f.player, 1344.0f, 55.0f));
     f.player->mouseDown (mouseAt (*f.player, 335.0f, 55.0f));
-    EXPECT_NEAR (f.player->getPositionSeconds(), 2.0, 0.01);
+    EXPECT_NEAR (f.player->getPositionSeconds(), fileSeconds, 0.01);
+
+    // Played from there it runs to the end and stops by itself.
+    f.player->mouseDown (mouseAt (*f.player, xFor (50.0), 55.0f));
+    f.player->togglePlay();
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return !f.player->isPlaying(); }));
+    EXPECT_NEAR (f.player->getPositionSeconds(), fileSeconds, 0.05);
 }
 
 TEST (Player, PlayNearTheEndRestartsFromTheBeginning)
@@ -159,16 +175,14 @@ TEST (Player, PlayNearTheEndRestartsFromTheBeginning)
     ASSERT_TRUE (f.player->hasOutputDevice());
     f.loadWav();
 
-    f.player->seekToX (340.0f + 980.0f); // 0.04 s before the end
+    f.player->seekToX (xFor (fileSeconds - 0.04));
     f.player->togglePlay();
-    EXPECT_LT (f.player->getPositionSeconds(), 0.5);
+    EXPECT_LT (f.player->getPositionSeconds(), 30.0);
     f.player->togglePlay();
 
-    f.player->seekToX (340.0f + 970.0f); // 0.06 s before the end
+    f.player->seekToX (xFor (fileSeconds - 0.06));
     f.player->togglePlay();
-    EXPECT_GE (f.player->getPositionSeconds(), 1.93);
-    // Playing to the end stops by itself.
-    EXPECT_TRUE (sxtest::pumpUntil ([&] { return !f.player->isPlaying(); }));
+    EXPECT_GE (f.player->getPositionSeconds(), fileSeconds - 0.07);
 }
 
 TEST (Player, LoadingTheSameFileOnlyChangesTheTexts)
@@ -176,13 +190,14 @@ TEST (Player, LoadingTheSameFileOnlyChangesTheTexts)
     PlayerFixture f;
     ASSERT_TRUE (f.player->hasOutputDevice());
     f.loadWav();
+    f.player->seekToX (xFor (20.0));
     f.player->togglePlay();
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return f.player->getPositionSeconds() > 0.1; }));
 
     f.player->load (f.formats, f.file, "Luz (nuevo)", "Ana y Bea");
     EXPECT_TRUE (f.player->isPlaying());
-    EXPECT_GT (f.player->getPositionSeconds(), 0.1);
+    EXPECT_GE (f.player->getPositionSeconds(), 19.99); // not back at 0
     EXPECT_EQ (f.player->getTitle(), "Luz (nuevo)");
+    EXPECT_EQ (f.player->getSubtitle(), "Ana y Bea");
 
     // Another file starts stopped at 0.
     const auto other = writeWav (f.dir, "otro.wav");
@@ -219,6 +234,20 @@ TEST (Player, AnUnreadableFileShowsItsTitleButCannotPlay)
     f.player->togglePlay();
     EXPECT_FALSE (f.player->isPlaying());
     EXPECT_EQ (f.player->getLengthSeconds(), 0.0);
+}
+
+TEST (Player, PlaysM4AThroughThePlatformFormats)
+{
+    PlayerFixture f;
+    sx::registerPlatformAudioFormats (f.formats);
+    const auto file = sxtest::fixture ("noise-aac.m4a");
+    f.player->load (f.formats, file, "Ruido", "");
+    EXPECT_TRUE (f.player->canPlay());
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return f.player->getLengthSeconds() > 0.0; }));
+    f.player->togglePlay();
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return f.player->getPositionSeconds() > 0.05; }));
+    f.player->unload();
+    EXPECT_EQ (openHandles (file), 0);
 }
 
 TEST (Player, WithoutAnOutputDeviceItStaysSilent)
