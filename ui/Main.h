@@ -110,6 +110,7 @@ public:
     void filterKeepingSelection (int selectedTrackId); // selects that track's row again when it stays visible
 
     // Track menu and removal (MainTracks.cpp). Deferred answers find their tracks by id.
+    juce::PopupMenu buildTrackMenu (const Track& track);
     void showTrackMenu (Track& track);
     void handleTrackMenu (int trackId, int result);
     void removeTracks (std::vector<int> ids);

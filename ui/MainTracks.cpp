@@ -27,7 +27,7 @@ namespace
     }
 } // namespace
 
-void Main::showTrackMenu (Track& track)
+juce::PopupMenu Main::buildTrackMenu (const Track& track)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Quitar de la lista");
@@ -35,6 +35,12 @@ void Main::showTrackMenu (Track& track)
     menu.addItem (2, "Mostrar en la carpeta");
     menu.addItem (3, juce::String::fromUTF8 ("Volver a como está en el archivo"), track.data.hasUnsavedChanges());
     menu.addItem (4, "Analizar de nuevo");
+    return menu;
+}
+
+void Main::showTrackMenu (Track& track)
+{
+    auto menu = buildTrackMenu (track);
     juce::Component::SafePointer<Main> self (this);
     const int trackId = track.id;
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),

@@ -177,6 +177,8 @@ TEST (MainAdding, UnreadableFilesStayUnanalysedAndTheLastFolderIsTheFirstCandida
     ASSERT_EQ (m.access.tracks().size(), 2u);
     EXPECT_FALSE (m.track (0).data.readOk);
     EXPECT_TRUE (m.track (0).data.readError.isNotEmpty());
+    EXPECT_FALSE (m.track (0).data.analysis.analysing); // no analysis for an unreadable file
+    EXPECT_TRUE (m.track (1).data.analysis.analysing);
     EXPECT_EQ (m.access.statusText(), juce::String ("2 temas agregados"));
     EXPECT_EQ (m.access.settings().lastDir, folder.getChildFile ("A").getFullPathName());
     // The settings were written.

@@ -135,6 +135,33 @@ TEST (MainTracks, RemovingAnotherTrackKeepsTheSelectedOne)
     EXPECT_EQ (m.access.table().getSelectedRow(), 1);
 }
 
+juce::String menuItems (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.add (juce::String (item.itemID) + (item.isEnabled ? " " : " (off) ") + item.text);
+    }
+    return items.joinIntoString ("|");
+}
+
+TEST (MainTracks, TheTrackMenuEnablesWhatApplies)
+{
+    MainFixture m;
+    m.addTracks ({"/m/a.wav", "/m/b.wav"});
+    EXPECT_EQ (menuItems (m.main.buildTrackMenu (m.track (0))),
+               juce::String::fromUTF8 ("1 Quitar de la lista|5 (off) Quitar todos los marcados de la lista|"
+                                       "2 Mostrar en la carpeta|3 (off) Volver a como está en el archivo|"
+                                       "4 Analizar de nuevo"));
+    m.track (1).data.marked = true; // marked elsewhere in the list counts
+    m.track (0).data.sheet.fields[sx::Comment] = "x";
+    EXPECT_EQ (menuItems (m.main.buildTrackMenu (m.track (0))),
+               juce::String::fromUTF8 ("1 Quitar de la lista|5 Quitar todos los marcados de la lista|"
+                                       "2 Mostrar en la carpeta|3 Volver a como está en el archivo|"
+                                       "4 Analizar de nuevo"));
+}
+
 TEST (MainTracks, TrackMenuResults)
 {
     MainFixture m;
@@ -153,7 +180,8 @@ TEST (MainTracks, TrackMenuResults)
     m.main.undo();
     EXPECT_EQ (a.data.sheet.fields[sx::Title], juce::String ("Editado"));
 
-    m.main.handleTrackMenu (a.id, 4); // analyse again: no undo step
+    m.main.handleTrackMenu (a.id, 4); // analyse again: queued, no undo step
+    EXPECT_TRUE (a.data.analysis.analysing);
     m.main.handleTrackMenu (a.id, 0);
     EXPECT_TRUE (m.access.undoStack().empty());
 
