@@ -39,6 +39,7 @@ PatternDialog::PatternDialog (Main* mainView, bool renameMode)
                               : juce::String ("{n} - {artista} - {titulo}");
     patternEditor.setText (initial, false);
     patternEditor.onTextChange = [this] { repaint(); };
+    patternEditor.setEscapeAndReturnKeysConsumed (false); // Escape reaches the window, which closes unapplied
 
     addAndMakeVisible (patternEditor);
     addAndMakeVisible (applyButton);

@@ -129,6 +129,35 @@ TEST (PatternDialog, OpensAsAModalWindowWithTheStartingPattern)
     closeModals();
 }
 
+TEST (PatternDialog, EscapeClosesWithoutApplying)
+{
+    MainFixture m;
+    sxtest::TempDir dir;
+    ASSERT_TRUE (dir.file ("a.wav").replaceWithText ("a"));
+    addSheetTrack (m, dir.file ("a.wav").getFullPathName(), "1", "Ana", "Luz");
+    refresh (m);
+    const auto undoDepth = m.access.undoStack().size();
+
+    // Also while the pattern editor has the focus.
+    for (bool inEditor : {false, true})
+    {
+        m.main.openRenameDialog();
+        juce::Component* window = openWindow(); // its key handling is public as a component
+        ASSERT_NE (window, nullptr);
+        auto& editor = PatternDialogTestAccess (*openDialog()).patternEditor();
+        if (inEditor)
+            editor.grabKeyboardFocus();
+        const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+        const bool handled =
+            inEditor ? !editor.keyPressed (escape) && window->keyPressed (escape) : window->keyPressed (escape);
+        EXPECT_TRUE (handled) << inEditor;
+        sxtest::pumpFor (50);
+        EXPECT_EQ (openDialog(), nullptr) << inEditor;
+    }
+    EXPECT_TRUE (dir.file ("a.wav").exists());
+    EXPECT_EQ (m.access.undoStack().size(), undoDepth);
+}
+
 TEST (PatternDialog, PreviewMarksUnfittingNamesAndStopsAfterTenRows)
 {
     MainFixture m;
