@@ -200,6 +200,17 @@ TEST (MainAdding, DroppingOneImageSetsTheCoverOnlyWhenTracksAreListed)
                juce::String::fromUTF8 ("No hay audio compatible ahí (WAV, MP3, FLAC, M4A, AIFF)"));
     EXPECT_TRUE (m.access.tracks().empty());
     EXPECT_TRUE (m.main.isInterestedInFileDrag ({}));
+
+    // With tracks listed one image becomes the cover and adds nothing; two images are not audio.
+    m.addTracks ({"/m/a.wav"});
+    m.access.statusText() = {};
+    m.main.filesDropped ({dir.file ("cover.png").getFullPathName()}, 10, 10);
+    EXPECT_EQ (m.access.tracks().size(), 1u);
+    EXPECT_EQ (m.access.statusText(), juce::String());
+    touch (dir.file ("back.jpg"));
+    m.main.filesDropped ({dir.file ("cover.png").getFullPathName(), dir.file ("back.jpg").getFullPathName()}, 10, 10);
+    EXPECT_EQ (m.access.statusText(),
+               juce::String::fromUTF8 ("No hay audio compatible ahí (WAV, MP3, FLAC, M4A, AIFF)"));
 }
 
 } // namespace
