@@ -150,6 +150,8 @@ public:
     void onExportPatternChanged();
     void showNameTokenMenu();
     void chooseExportFolder();
+    void insertNameToken (int id);
+    void onExportFolderChosen (const juce::File& folder);
     void startExport();
 
     // Rename and tags-from-name dialog (MainDialog.cpp)
