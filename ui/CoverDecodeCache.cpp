@@ -1,5 +1,7 @@
 #include "ui/CoverDecodeCache.h"
 
+#include "platform/ImageDecode.h"
+
 namespace sx::ui
 {
 
@@ -16,7 +18,7 @@ const DecodedCover& CoverDecodeCache::get (const juce::MemoryBlock& bytes)
     last = {};
     if (bytes.getSize() > 0)
     {
-        const auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+        const auto image = decodeImage (bytes.getData(), bytes.getSize());
         if (image.isValid())
         {
             last.width = image.getWidth();

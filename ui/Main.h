@@ -143,6 +143,7 @@ public:
     void chooseCoverImage();
     void cropCoverToSquare();
     void showCoverSizeMenu();
+    void resizeCover (int itemId); // an item of the size menu; 0 when it was dismissed
     void removeCover();
 
     // Export panel and export (MainExportPanel.cpp, MainExport.cpp)

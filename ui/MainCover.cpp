@@ -1,18 +1,134 @@
+#include "platform/ImageDecode.h"
+#include "ui/CoverImage.h"
 #include "ui/Main.h"
 
 namespace sx::ui
 {
 
-// Placeholders until the cover art commands land.
+namespace
+{
+    struct CoverSize
+    {
+        const char* caption;
+        int side;
+    };
 
-void Main::applyCoverFile (const juce::File&) {}
+    // Menu item ids are 1-based positions.
+    constexpr CoverSize coverSizes[] = {
+        {"3000 × 3000  (distribuidoras)", 3000},
+        {"1400 × 1400  (mínimo de Apple / Spotify)", 1400},
+        {"1000 × 1000  (archivo más liviano)", 1000},
+        {"600 × 600  (solo para escuchar)", 600},
+    };
 
-void Main::chooseCoverImage() {}
+    juce::Image decodeCover (const CoverArt& cover)
+    {
+        if (cover.data.isEmpty())
+            return {};
+        return sx::decodeImage (cover.data.getData(), cover.data.getSize());
+    }
 
-void Main::cropCoverToSquare() {}
+    const juce::String times = juce::String::fromUTF8 (" × ");
+} // namespace
 
-void Main::showCoverSizeMenu() {}
+void Main::chooseCoverImage()
+{
+    if (getTargetTracks().empty())
+    {
+        showStatus ("Primero agrega tus masters");
+        return;
+    }
 
-void Main::removeCover() {}
+    // File name patterns match case-sensitively here, and covers often come as .JPG.
+    fileChooser = std::make_unique<juce::FileChooser> (
+        "Elige la portada", settings.lastDir.isNotEmpty() ? juce::File (settings.lastDir) : juce::File(),
+        "*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG");
+    juce::Component::SafePointer<Main> self (this);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [self] (const juce::FileChooser& chooser)
+                              {
+                                  const auto file = chooser.getResult();
+                                  if (self != nullptr && file.existsAsFile())
+                                      self->applyCoverFile (file);
+                              });
+}
+
+void Main::applyCoverFile (const juce::File& file)
+{
+    CoverArt cover;
+    juce::String error;
+    if (!loadCoverFile (file, cover, error))
+    {
+        showStatus (error);
+        return;
+    }
+
+    setCover (cover);
+    settings.lastDir = file.getParentDirectory().getFullPathName();
+    settings.save();
+    showStatus ("Portada puesta en " + juce::String ((int)getTargetTracks().size()) + " tema(s)");
+}
+
+void Main::cropCoverToSquare()
+{
+    const auto* current = getCurrentTrack();
+    if (current == nullptr)
+        return;
+    const auto image = decodeCover (current->data.sheet.cover);
+    if (!image.isValid())
+        return;
+
+    const int side = juce::jmin (image.getWidth(), image.getHeight());
+    setCover (encodeCoverJpeg (centredSquare (image, side)));
+    showStatus ("Portada recortada a " + juce::String (side) + times + juce::String (side));
+}
+
+void Main::showCoverSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader (juce::String::fromUTF8 ("TAMAÑO DE LA PORTADA"));
+    for (int i = 0; i < (int)std::size (coverSizes); ++i)
+        menu.addItem (i + 1, juce::String::fromUTF8 (coverSizes[i].caption));
+
+    juce::Component::SafePointer<Main> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&coverSizeButton),
+                        [self] (int itemId)
+                        {
+                            if (self != nullptr)
+                                self->resizeCover (itemId);
+                        });
+}
+
+void Main::resizeCover (int itemId)
+{
+    if (itemId < 1 || itemId > (int)std::size (coverSizes))
+        return;
+    const int side = coverSizes[itemId - 1].side;
+
+    const auto* current = getCurrentTrack();
+    if (current == nullptr || current->data.sheet.cover.data.isEmpty())
+    {
+        showStatus ("Primero pon una portada");
+        return;
+    }
+    const auto image = decodeCover (current->data.sheet.cover);
+    if (!image.isValid())
+        return;
+
+    const int original = juce::jmin (image.getWidth(), image.getHeight());
+    coverSize = side;
+    coverSizeButton.setButtonText (juce::String::fromUTF8 ("Tamaño: ") + juce::String (side) + times +
+                                   juce::String (side) + juce::String::fromUTF8 ("  ▾"));
+    setCover (encodeCoverJpeg (centredSquare (image, side)));
+    if (original < side)
+        showStatus ("Ojo: la imagen original era de " + juce::String (original) +
+                    juce::String::fromUTF8 (" px, se agrandó"));
+}
+
+void Main::removeCover()
+{
+    if (!getTargetTracks().empty())
+        setCover ({});
+}
 
 } // namespace sx::ui

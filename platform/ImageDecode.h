@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace sx
+{
+
+// Decodes encoded image bytes (PNG, JPEG, or any other format the framework reads); a null image when they do
+// not decode. The framework's own PNG and JPEG readers, built against the system's libpng and libjpeg, return
+// from the libraries' fatal-error callbacks, which crashes the process on damaged data. Cover bytes come from the
+// user's files, so PNG and JPEG are read here with the libraries' error exits handled properly.
+juce::Image decodeImage (const void* data, size_t size);
+
+} // namespace sx
