@@ -206,7 +206,7 @@ TEST (MainAdding, DroppingOneImageSetsTheCoverOnlyWhenTracksAreListed)
     m.access.statusText() = {};
     m.main.filesDropped ({dir.file ("cover.png").getFullPathName()}, 10, 10);
     EXPECT_EQ (m.access.tracks().size(), 1u);
-    EXPECT_EQ (m.access.statusText(), juce::String());
+    EXPECT_EQ (m.access.statusText(), "No se pudo leer la imagen"); // reached the cover command: the file is empty
     touch (dir.file ("back.jpg"));
     m.main.filesDropped ({dir.file ("cover.png").getFullPathName(), dir.file ("back.jpg").getFullPathName()}, 10, 10);
     EXPECT_EQ (m.access.statusText(),
