@@ -136,7 +136,8 @@ TEST (MainSave, AResultAfterTheViewIsGoneCallsNothing)
         auto& a = addWav (m, dir.file ("a.wav"));
         a.data.sheet.fields[sx::Title] = "Luz";
         m.main.saveAll ([&] (bool) { ++answers; });
-    } // the worker finishes the save before the view goes
+        m.main.waitUntilIdle(); // the save has run and posted its result; a job still queued would be dropped
+    }
     sxtest::pumpFor (100);
     EXPECT_EQ (answers, 0);
     EXPECT_EQ (titleInFile (dir.file ("a.wav")), juce::String ("Luz"));
