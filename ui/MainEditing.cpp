@@ -1,3 +1,4 @@
+#include "platform/ImageDecode.h"
 #include "ui/Main.h"
 
 namespace sx::ui
@@ -21,7 +22,7 @@ namespace
     {
         if (cover.data.isEmpty())
             return {};
-        const auto image = juce::ImageFileFormat::loadFrom (cover.data.getData(), cover.data.getSize());
+        const auto image = decodeImage (cover.data.getData(), cover.data.getSize()); // damaged bytes: no thumbnail
         if (!image.isValid())
             return {};
         const int height = image.getHeight() * thumbnailWidth / juce::jmax (image.getWidth(), 1);

@@ -77,4 +77,20 @@ TEST (InspTitles, CoverCheckReadoutsAndWarningFollowTheCurrentTrack)
     EXPECT_EQ (countPixels (image, warningLine, juce::Colour (0xffd6b44a)), 0);
 }
 
+TEST (InspTitles, ADamagedCoverInAFileNeitherCrashesNorShows)
+{
+    Inspector t;
+    layOut (t);
+    auto& track = t.add ("uno");
+    auto cover = sxtest::pngCover (64, 64);
+    cover.data.setSize (40); // a header and part of the data, as a damaged tag could hold
+    track.data.sheet.cover = cover;
+    t.select (0);
+    t.main.refreshList(); // the thumbnail, the inspector's cover and the size check all decode it
+    EXPECT_FALSE (track.thumbnail.isValid());
+    EXPECT_FALSE (t.a.coverView().image.isValid());
+    const auto image = paint (t);
+    EXPECT_GT (countPixels (image, {262, 240, 200, 16}, juce::Colour (0xffe5484d)), 10); // counts as 0 x 0
+}
+
 } // namespace
