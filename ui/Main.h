@@ -137,6 +137,7 @@ public:
     // Credit templates and the application menu (MainTemplates.cpp, MainAppMenu.cpp)
     void showTemplatesMenu();
     void showAppMenu();
+    void handleAppMenu (int itemId);
 
     // Cover art (MainCover.cpp)
     void applyCoverFile (const juce::File& file);

@@ -1,7 +1,7 @@
-#include "platform/DesktopShell.h"
 #include "support/AudioFixtures.h"
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,7 @@ namespace
 
 using sxtest::MainFixture;
 
-// Stands in for the file manager: records what it was asked to show.
-struct RecordingShell final : sx::DesktopShell
-{
-    void revealFile (const juce::File& file) override { revealed.add (file); }
-    bool openFolder (const juce::File& folder) override { return opened.add (folder), true; }
-    bool openDocument (const juce::File& document) override { return opened.add (document), true; }
-    bool openUrl (const juce::URL& address) override { return urls.add (address.toString (false)), true; }
-
-    juce::Array<juce::File> revealed, opened;
-    juce::StringArray urls;
-};
+using sxtest::RecordingShell;
 
 // A press and release in the middle of the component, as the mouse would deliver them.
 void click (juce::MouseListener& listener, juce::Component& component)
