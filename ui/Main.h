@@ -6,6 +6,7 @@
 #include "ui/ClickForwarder.h"
 #include "ui/CoverDecodeCache.h"
 #include "ui/CoverView.h"
+#include "ui/DropHint.h"
 #include "ui/Look.h"
 #include "ui/MainView.h"
 #include "ui/Track.h"
@@ -51,6 +52,7 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void paintDropHint (juce::Graphics& g);
 
     // MainView
     bool hasUnsavedChanges() const override;
@@ -186,6 +188,7 @@ private:
     Worker worker;
     std::vector<std::vector<UndoEntry>> undoStack;
     juce::TableListBox table{"lista", this};
+    DropHint dropHint; // over the table's empty part (MainLayout.cpp)
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     Btn openFolderButton{"Abrir carpeta", [this] { chooseFolderToAdd(); }, false};

@@ -64,6 +64,21 @@ MainLayout layoutMain (int width, int height)
     return l;
 }
 
+juce::Rectangle<float> dropHintBox (int width, int height, int rows)
+{
+    constexpr int rowHeight = 58, tableHeaderHeight = 36, minimumRoom = 160;
+    const int tableHeight = height - 214;
+    const int rowsBottom = rows * rowHeight + tableHeaderHeight;
+    // Drawn over the rows, the box would hide the last tracks: it shows only where the table is empty.
+    if (rowsBottom > tableHeight - minimumRoom)
+        return {};
+    const int top = rowsBottom + MainLayout::headerHeight;
+    const int boxHeight = juce::jmax (0, tableHeight + MainLayout::headerHeight - top) - 32;
+    if (boxHeight <= 120)
+        return {};
+    return {18.0f, (float)(top + 16), (float)juce::jmax (0, width - 506), (float)boxHeight};
+}
+
 InspectorLayout layoutInspector (const std::vector<int>& rowFields)
 {
     InspectorLayout l;
@@ -112,6 +127,12 @@ void Main::resized()
 
     selectAllCheck.setBounds (l.selectAllCheck);
     table.setBounds (l.table);
+    if (dropHint.getParentComponent() != this) // first layout: every child exists, so it can go right above the table
+    {
+        addAndMakeVisible (dropHint, getIndexOfChildComponent (&table) + 1);
+        dropHint.onPaint = [this] (juce::Graphics& g) { paintDropHint (g); };
+    }
+    dropHint.setBounds (l.table);
     if (player != nullptr)
         player->setBounds (l.player);
     inspectorViewport.setBounds (l.inspectorViewport);
@@ -240,6 +261,35 @@ void Main::paint (juce::Graphics& g)
         g.drawText (app->getApplicationVersion(), R (w - 460, h - 30, 444, 30), juce::Justification::centredRight,
                     true);
     }
+}
+
+void Main::paintDropHint (juce::Graphics& g)
+{
+    const auto box = dropHintBox (getWidth(), getHeight(), (int)visibleTracks.size());
+    if (box.isEmpty())
+        return;
+    const juce::Colour accent (0xffa06bff);
+    if (fileDragOver)
+    {
+        g.setColour (accent.withAlpha (0.08f));
+        g.fillRoundedRectangle (box, 14.0f);
+    }
+    juce::Path outline, dashed;
+    outline.addRoundedRectangle (box, 14.0f);
+    const float dashes[] = {8.0f, 6.0f};
+    juce::PathStrokeType (2.0f).createDashedStroke (dashed, outline, dashes, 2);
+    g.setColour (fileDragOver ? accent : juce::Colour (0xff3a3150));
+    g.fillPath (dashed);
+
+    const float m = box.getCentreY(), x = box.getX(), w = box.getWidth();
+    const auto centred = juce::Justification::centred;
+    brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("⇣"), {x, m - 52, w, 36}, 30.0f, 1, juce::Colour (0xff7a5ac0),
+                               centred, 0.0f);
+    const auto invitation = tracks.empty() ? juce::String::fromUTF8 ("Arrastra aquí tus masters o una carpeta")
+                                           : juce::String::fromUTF8 ("Arrastra más temas aquí");
+    brin::SharedGfx::drawText (g, invitation, {x, m - 12, w, 24}, 15.0f, 1, juce::Colour (0xffc9c9d3), centred, 0.0f);
+    brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("WAV · MP3 · FLAC · M4A · AIFF"), {x, m + 14, w, 18}, 12.0f,
+                               0, juce::Colour (muted), centred, 0.0f);
 }
 
 void Main::paintOverChildren (juce::Graphics&) {}

@@ -35,6 +35,10 @@ struct MainLayout
 
 MainLayout layoutMain (int width, int height);
 
+// The drop hint's box in the empty part of the track table below its rows (the table holding `rows` rows); empty
+// when too little room is left under the last row.
+juce::Rectangle<float> dropHintBox (int width, int height, int rows);
+
 // The inspector content: the cover view and its four buttons, then one row per field in the given order, with a
 // gap for a section title before the credits (Producer) and before the analysis fields (Bpm).
 struct InspectorLayout

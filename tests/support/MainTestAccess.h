@@ -23,6 +23,7 @@ struct MainTestAccess
     auto& worker() { return main.worker; }
     auto& undoStack() { return main.undoStack; }
     auto& table() { return main.table; }
+    auto& dropHint() { return main.dropHint; }
     auto& tooltipWindow() { return main.tooltipWindow; }
     auto& openFolderButton() { return main.openFolderButton; }
     auto& addButton() { return main.addButton; }

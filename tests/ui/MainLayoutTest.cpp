@@ -122,4 +122,31 @@ TEST (MainLayout, InspectorRowsLeaveRoomForTheSectionTitles)
     EXPECT_EQ (layoutInspector ({}).contentHeight, 334 + 132);
 }
 
+TEST (MainLayout, TheDropHintFillsTheTablesEmptyPartOnly)
+{
+    using RectF = juce::Rectangle<float>;
+    const struct
+    {
+        int width, height, rows;
+        RectF box;
+    } cases[] = {
+        {1600, 1000, 0, {18, 126, 1094, 718}}, // the whole table below its header
+        {1600, 1000, 3, {18, 300, 1094, 544}},
+        {1600, 1000, 10, {18, 706, 1094, 138}}, // the last list that leaves 160 px free
+        {1600, 1000, 11, {}},                   // over the rows the box would hide them
+        {1280, 760, 0, {18, 126, 774, 478}},
+        {1280, 760, 6, {18, 474, 774, 130}},
+        {1280, 760, 7, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", " + juce::String (c.rows));
+        const auto box = sx::ui::dropHintBox (c.width, c.height, c.rows);
+        if (c.box.isEmpty())
+            EXPECT_TRUE (box.isEmpty());
+        else
+            EXPECT_EQ (box, c.box);
+    }
+}
+
 } // namespace

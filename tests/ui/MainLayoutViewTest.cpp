@@ -185,4 +185,33 @@ TEST (MainLayoutView, TheExampleNameShowsForTheSelectedTrackAndFollowsThePattern
     EXPECT_NE (inkedPixels (second, example), inkedPixels (first, example));
 }
 
+TEST (MainLayoutView, TheDropHintLiesOverTheTableAndLetsClicksThrough)
+{
+    View v;
+    auto& a = v.a;
+    auto& hint = a.dropHint();
+    EXPECT_EQ (hint.getBounds(), a.table().getBounds());
+    EXPECT_EQ (v.main.getIndexOfChildComponent (&hint), v.main.getIndexOfChildComponent (&a.table()) + 1);
+    EXPECT_GT (v.main.getIndexOfChildComponent (&a.selectAllCheck()), v.main.getIndexOfChildComponent (&hint));
+    v.main.setVisible (true); // the window shows it
+    auto* hit = v.main.getComponentAt (400, 400);
+    EXPECT_TRUE (hit == &a.table() || a.table().isParentOf (hit)); // clicks and drops reach the table
+
+    // The box's middle line of text: the invitation, centred in the box under the header (y 126 to 844)...
+    const auto empty = snapshot (v.main);
+    EXPECT_GT (inkedPixels (empty, {18, 475, 1094, 20}), 50);
+    EXPECT_EQ (inkedPixels (empty, {40, 200, 1050, 200}), 0);
+    // ...and below the first row once there is one (y 184 to 844).
+    v.addTracks ({"/m/a.wav"});
+    const auto one = snapshot (v.main);
+    EXPECT_GT (inkedPixels (one, {18, 504, 1094, 20}), 50);
+    EXPECT_NE (inkedPixels (one, {18, 504, 1094, 20}), inkedPixels (empty, {18, 475, 1094, 20})); // "más temas"
+
+    // The box lights up while files are dragged over the window.
+    a.fileDragOver() = true;
+    const auto over = snapshot (v.main);
+    EXPECT_EQ (one.getPixelAt (100, 300), juce::Colour (0xff1a1a1f));
+    EXPECT_NE (over.getPixelAt (100, 300), one.getPixelAt (100, 300));
+}
+
 } // namespace
