@@ -138,6 +138,9 @@ public:
 
     // Credit templates and the application menu (MainTemplates.cpp, MainAppMenu.cpp)
     void showTemplatesMenu();
+    juce::PopupMenu makeTemplatesMenu();
+    void handleTemplatesMenu (int itemId); // 0 when the menu was dismissed
+    void saveTemplateFromDialog (int result, juce::AlertWindow& dialog, const TagSheet& sheet);
     void showAppMenu();
     void handleAppMenu (int itemId);
 
