@@ -154,6 +154,8 @@ Main::~Main()
     table.removeKeyListener (this);
     removeKeyListener (this);
     player = nullptr; // releases the audio device and the loaded file before anything else goes
+    // A running export reads cancelExport, declared after the worker: stop the worker while that flag still exists.
+    worker.stop();
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &look)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -11,13 +11,17 @@ Worker::Worker()
 
 Worker::~Worker()
 {
+    stop();
+}
+
+void Worker::stop()
+{
     signalThreadShouldExit();
     wake.signal();
     // juce::Thread::stopThread kills a thread that outlives its time-out; killing a save could leave a half-written
     // copy and, worse, interrupt the replacement of the user's file. So wait for the running job, however long it
     // takes: cancellable jobs see the exit flag at their next block, a save finishes.
     waitForThreadToExit (-1);
-
     const juce::ScopedLock sl (lock);
     jobs.clear();
 }

@@ -21,6 +21,10 @@ public:
     // flag), a save always runs to its end. Jobs that never started are dropped unrun.
     ~Worker() override;
 
+    // The same stop sequence, for an owner whose members the running job reads: call it before they go.
+    // Safe to call more than once.
+    void stop();
+
     // Message thread only.
     void addJob (std::function<void()> job);
 
