@@ -12,27 +12,28 @@ CoverDecodeCache::CoverDecodeCache (int width)
 
 const DecodedCover& CoverDecodeCache::get (const juce::MemoryBlock& bytes)
 {
-    if (valid && bytes == lastBytes)
-        return last;
+    if (entries[0].used && entries[0].bytes == bytes)
+        return entries[0].decoded;
+    std::swap (entries[0], entries[1]);
+    if (entries[0].used && entries[0].bytes == bytes)
+        return entries[0].decoded;
 
-    last = {};
+    auto& entry = entries[0];
+    entry = {};
     if (bytes.getSize() > 0)
     {
         const auto image = decodeImage (bytes.getData(), bytes.getSize());
         if (image.isValid())
         {
-            last.width = image.getWidth();
-            last.height = image.getHeight();
-            if (previewWidth > 0)
-            {
-                const int height = juce::jmax (1, last.height * previewWidth / juce::jmax (last.width, 1));
-                last.preview = image.rescaled (previewWidth, height, juce::Graphics::highResamplingQuality);
-            }
+            entry.decoded.width = image.getWidth();
+            entry.decoded.height = image.getHeight();
+            const int height = juce::jmax (1, image.getHeight() * previewWidth / juce::jmax (image.getWidth(), 1));
+            entry.decoded.preview = image.rescaled (previewWidth, height, juce::Graphics::highResamplingQuality);
         }
     }
-    lastBytes = bytes;
-    valid = true;
-    return last;
+    entry.bytes = bytes;
+    entry.used = true;
+    return entry.decoded;
 }
 
 } // namespace sx::ui

@@ -40,7 +40,7 @@ void InspTitles::paintCoverCheck (juce::Graphics& g)
         return;
 
     const auto& cover = current->data.sheet.cover;
-    const auto& decoded = coverSize.get (cover.data);
+    const auto& decoded = main.coverPreview.get (cover.data); // decoded once, shared with the refresh
     text (g, coverLine (decoded.width, decoded.height, cover.mimeType, cover.data.getSize()),
           {262.0f, 222.0f, 200.0f, 16.0f}, 11.0f, 0, titleColour);
     const auto check = coverSizeCheck (decoded.width, decoded.height);

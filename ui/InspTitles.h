@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/CoverDecodeCache.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -26,7 +24,6 @@ private:
     void paintReadouts (juce::Graphics& g, float y);
 
     Main& main;
-    CoverDecodeCache coverSize; // only spares decoding the same cover at every paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InspTitles)
 };
