@@ -1,6 +1,7 @@
 #include "InspectorHarness.h"
 
 #include "ui/Main.h"
+#include "ui/Player.h"
 
 namespace
 {
@@ -280,6 +281,26 @@ TEST (InspectorRefresh, CoverOfTheTargetsOrOfTheSelectedTrack)
         t.main.refreshInspector();
         EXPECT_EQ (t.a.cropButton().isEnabled(), enabled);
     }
+}
+
+TEST (InspectorRefresh, TheSelectedTrackGoesToThePlayerWithItsCaption)
+{
+    Inspector t;
+    auto& track = t.add ("");
+    track.data.path = "/music/01 Intro.final.wav";
+    track.data.sheet.fields[sx::Artist] = "Ana";
+    track.data.info = {"WAV", 44100.0, 24, 2, 0, 205.0};
+    t.select (0);
+    t.main.refreshInspectorHeader();
+    auto& player = *t.a.player();
+    EXPECT_EQ (player.getLoadedFile().getFullPathName(), "/music/01 Intro.final.wav");
+    EXPECT_EQ (player.getTitle(), "01 Intro.final");
+    EXPECT_EQ (player.getSubtitle(), juce::String::fromUTF8 ("Ana · 03:25 · WAV 24-bit 44.1 kHz"));
+
+    // Without a current track the player keeps what it has.
+    t.a.table().deselectAllRows();
+    t.main.refreshList();
+    EXPECT_EQ (player.getTitle(), "01 Intro.final");
 }
 
 } // namespace
