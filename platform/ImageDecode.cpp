@@ -44,6 +44,7 @@ namespace
         juce::HeapBlock<juce::uint8> pixels;
         int width = 0, height = 0, channels = 0;
         bool alpha = false;
+        int fullWidth = 0, fullHeight = 0; // before any scaling on decoding
     };
 
     juce::Image toImage (const Decoded& d)
@@ -96,26 +97,25 @@ namespace
             rows[y] = decoded.pixels + (size_t)y * width * 4;
         png_read_image (png, rows);
         png_read_end (png, nullptr);
-        decoded.width = (int)width;
-        decoded.height = (int)height;
+        decoded.width = decoded.fullWidth = (int)width;
+        decoded.height = decoded.fullHeight = (int)height;
         decoded.channels = 4;
         decoded.alpha = alpha;
         return true;
     }
 
-    juce::Image decodePng (const juce::uint8* data, size_t size)
+    bool decodePng (const juce::uint8* data, size_t size, Decoded& decoded)
     {
         auto* png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
         if (png == nullptr)
-            return {};
+            return false;
         auto* info = png_create_info_struct (png);
-        Decoded decoded;
         juce::HeapBlock<png_bytep> rows;
         PngSource source{data, size, 0};
         png_set_read_fn (png, &source, readPng);
         const bool ok = info != nullptr && readPngImage (png, info, decoded, rows);
         png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
-        return ok ? toImage (decoded) : juce::Image();
+        return ok;
     }
 
     struct JpegErrors
@@ -131,13 +131,23 @@ namespace
 
     void jpegMessage (j_common_ptr) {}
 
-    bool readJpegImage (jpeg_decompress_struct& jpeg, JpegErrors& errors, Decoded& decoded)
+    bool readJpegImage (jpeg_decompress_struct& jpeg, JpegErrors& errors, Decoded& decoded, int minimumWidth)
     {
         if (setjmp (errors.exit) != 0)
             return false;
 
         jpeg_read_header (&jpeg, TRUE);
         jpeg.out_color_space = JCS_RGB;
+        // The decoder scales by 1/2, 1/4 or 1/8 for a fraction of the work of a full decode.
+        jpeg.scale_num = 1;
+        jpeg.scale_denom = 1;
+        if (minimumWidth > 0)
+            for (unsigned int denominator : {8u, 4u, 2u})
+                if ((jpeg.image_width + denominator - 1) / denominator >= (unsigned int)minimumWidth)
+                {
+                    jpeg.scale_denom = denominator;
+                    break;
+                }
         jpeg_start_decompress (&jpeg);
         const int width = (int)jpeg.output_width, height = (int)jpeg.output_height;
         if (width <= 0 || height <= 0 || jpeg.output_components != 3)
@@ -153,10 +163,12 @@ namespace
         decoded.width = width;
         decoded.height = height;
         decoded.channels = 3;
+        decoded.fullWidth = (int)jpeg.image_width;
+        decoded.fullHeight = (int)jpeg.image_height;
         return true;
     }
 
-    juce::Image decodeJpeg (const juce::uint8* data, size_t size)
+    bool decodeJpeg (const juce::uint8* data, size_t size, Decoded& decoded, int minimumWidth)
     {
         jpeg_decompress_struct jpeg{};
         JpegErrors errors{};
@@ -165,23 +177,36 @@ namespace
         errors.manager.output_message = jpegMessage;
         jpeg_create_decompress (&jpeg);
         jpeg_mem_src (&jpeg, data, (unsigned long)size);
-        Decoded decoded;
-        const bool ok = readJpegImage (jpeg, errors, decoded);
+        const bool ok = readJpegImage (jpeg, errors, decoded, minimumWidth);
         jpeg_destroy_decompress (&jpeg);
-        return ok ? toImage (decoded) : juce::Image();
+        return ok;
     }
 } // namespace
 
-juce::Image decodeImage (const void* data, size_t size)
+DecodedForWidth decodeImageForWidth (const void* data, size_t size, int minimumWidth)
 {
     if (data == nullptr || size == 0)
         return {};
     const auto* bytes = static_cast<const juce::uint8*> (data);
+    Decoded decoded;
+    bool ok = false;
     if (size >= 8 && png_sig_cmp (bytes, 0, 8) == 0)
-        return decodePng (bytes, size);
-    if (size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
-        return decodeJpeg (bytes, size);
-    return juce::ImageFileFormat::loadFrom (data, size);
+        ok = decodePng (bytes, size, decoded);
+    else if (size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
+        ok = decodeJpeg (bytes, size, decoded, minimumWidth);
+    else
+    {
+        auto image = juce::ImageFileFormat::loadFrom (data, size);
+        return {image, image.getWidth(), image.getHeight()};
+    }
+    if (!ok)
+        return {};
+    return {toImage (decoded), decoded.fullWidth, decoded.fullHeight};
+}
+
+juce::Image decodeImage (const void* data, size_t size)
+{
+    return decodeImageForWidth (data, size, 0).image;
 }
 
 } // namespace sx

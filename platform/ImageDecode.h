@@ -11,4 +11,16 @@ namespace sx
 // user's files, so PNG and JPEG are read here with the libraries' error exits handled properly.
 juce::Image decodeImage (const void* data, size_t size);
 
+// For showing the picture at a given width: a JPEG is decoded at 1/2, 1/4 or 1/8 of its size when that still
+// leaves at least minimumWidth pixels across. width and height are those of the full picture, 0 x 0 when the
+// bytes do not decode.
+struct DecodedForWidth
+{
+    juce::Image image;
+    int width = 0;
+    int height = 0;
+};
+
+DecodedForWidth decodeImageForWidth (const void* data, size_t size, int minimumWidth);
+
 } // namespace sx

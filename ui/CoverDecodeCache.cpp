@@ -22,13 +22,15 @@ const DecodedCover& CoverDecodeCache::get (const juce::MemoryBlock& bytes)
     entry = {};
     if (bytes.getSize() > 0)
     {
-        const auto image = decodeImage (bytes.getData(), bytes.getSize());
-        if (image.isValid())
+        const auto decoded = decodeImageForWidth (bytes.getData(), bytes.getSize(), previewWidth);
+        if (decoded.image.isValid())
         {
-            entry.decoded.width = image.getWidth();
-            entry.decoded.height = image.getHeight();
-            const int height = juce::jmax (1, image.getHeight() * previewWidth / juce::jmax (image.getWidth(), 1));
-            entry.decoded.preview = image.rescaled (previewWidth, height, juce::Graphics::highResamplingQuality);
+            entry.decoded.width = decoded.width;
+            entry.decoded.height = decoded.height;
+            // The preview's height follows the full picture, not the possibly scaled decode.
+            const int height = juce::jmax (1, decoded.height * previewWidth / juce::jmax (decoded.width, 1));
+            entry.decoded.preview =
+                decoded.image.rescaled (previewWidth, height, juce::Graphics::highResamplingQuality);
         }
     }
     entry.bytes = bytes;

@@ -22,11 +22,12 @@ namespace
     {
         if (cover.data.isEmpty())
             return {};
-        const auto image = decodeImage (cover.data.getData(), cover.data.getSize()); // damaged bytes: no thumbnail
-        if (!image.isValid())
+        // Damaged bytes give no thumbnail; a big JPEG is decoded at a fraction of its size, which is much faster.
+        const auto decoded = decodeImageForWidth (cover.data.getData(), cover.data.getSize(), thumbnailWidth);
+        if (!decoded.image.isValid())
             return {};
-        const int height = image.getHeight() * thumbnailWidth / juce::jmax (image.getWidth(), 1);
-        return image.rescaled (thumbnailWidth, height, juce::Graphics::highResamplingQuality);
+        const int height = decoded.height * thumbnailWidth / juce::jmax (decoded.width, 1);
+        return decoded.image.rescaled (thumbnailWidth, height, juce::Graphics::highResamplingQuality);
     }
 } // namespace
 

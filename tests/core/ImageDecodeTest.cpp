@@ -68,4 +68,32 @@ TEST (ImageDecode, DamagedBytesGiveNoImageInsteadOfACrash)
     EXPECT_FALSE (sx::decodeImage (nullptr, 0).isValid());
 }
 
+TEST (ImageDecode, ForAWidthAJpegDecodesSmallerButKeepsItsFullSize)
+{
+    juce::Image picture (juce::Image::RGB, 3000, 2999, true);
+    picture.clear ({0, 0, 1500, 2999}, juce::Colours::red);
+    picture.clear ({1500, 0, 1500, 2999}, juce::Colours::blue);
+    const auto jpeg = encode (juce::JPEGImageFormat(), picture);
+    const struct
+    {
+        int minimumWidth, decodedWidth;
+    } cases[] = {{0, 3000}, {472, 750}, {80, 375}, {1400, 1500}, {2000, 3000}, {5000, 3000}};
+    for (const auto& c : cases)
+    {
+        const auto decoded = sx::decodeImageForWidth (jpeg.getData(), jpeg.getSize(), c.minimumWidth);
+        EXPECT_EQ (decoded.image.getWidth(), c.decodedWidth) << c.minimumWidth;
+        EXPECT_EQ (decoded.width, 3000);
+        EXPECT_EQ (decoded.height, 2999);
+        const auto left = decoded.image.getPixelAt (decoded.image.getWidth() / 4, 10);
+        EXPECT_GT (left.getRed(), 200) << c.minimumWidth;
+        EXPECT_LT (left.getBlue(), 60) << c.minimumWidth;
+    }
+
+    const auto png = encode (juce::PNGImageFormat(), juce::Image (juce::Image::RGB, 640, 480, true));
+    const auto decoded = sx::decodeImageForWidth (png.getData(), png.getSize(), 80);
+    EXPECT_EQ (decoded.image.getWidth(), 640);
+    EXPECT_EQ (decoded.height, 480);
+    EXPECT_EQ (sx::decodeImageForWidth ("nada", 4, 80).width, 0);
+}
+
 } // namespace

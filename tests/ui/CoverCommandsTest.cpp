@@ -166,7 +166,15 @@ TEST (CoverCommands, CropThenResizeOnTheSelectedTrackGoesToTheMarkedOnes)
         EXPECT_EQ (decode (track->data.sheet.cover).getHeight(), 800);
     }
     EXPECT_EQ (selected.data.sheet.cover.mimeType, "image/png"); // unmarked: untouched
+    EXPECT_EQ (first.thumbnail.getWidth(), 80);
+    EXPECT_EQ (first.thumbnail.getHeight(), 80);
     EXPECT_EQ (t.a.undoStack().size(), 1u);
+
+    // A big JPEG's thumbnail keeps the picture's proportions though it is decoded smaller.
+    selected.data.sheet.cover = sxtest::jpegCover (3000, 2000);
+    t.main.refreshList();
+    EXPECT_EQ (selected.thumbnail.getWidth(), 80);
+    EXPECT_EQ (selected.thumbnail.getHeight(), 53);
 
     // Resize reads the selected track's cover: give it the cropped one.
     selected.data.sheet.cover = first.data.sheet.cover;

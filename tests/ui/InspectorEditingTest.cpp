@@ -273,6 +273,7 @@ TEST (InspectorRefresh, CoverOfTheTargetsOrOfTheSelectedTrack)
     const std::pair<sx::CoverArt, bool> crops[] = {
         {sxtest::pngCover (3000, 3005), false}, // 472 x 472 once scaled
         {sxtest::pngCover (3000, 2999), true},  // 472 x 471
+        {sxtest::jpegCover (3000, 2999), true}, // decoded smaller, measured on the full picture
         {sxtest::pngCover (40, 40), false},
     };
     for (const auto& [cover, enabled] : crops)

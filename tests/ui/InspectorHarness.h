@@ -145,4 +145,16 @@ inline sx::CoverArt pngCover (int width, int height, juce::Colour colour = juce:
     return {out.getMemoryBlock(), "image/png"};
 }
 
+// A JPEG cover of one colour, at the quality the cover commands write.
+inline sx::CoverArt jpegCover (int width, int height, juce::Colour colour = juce::Colours::teal)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    image.clear (image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality (0.92f);
+    jpeg.writeImageToStream (image, out);
+    return {out.getMemoryBlock(), "image/jpeg"};
+}
+
 } // namespace sxtest
