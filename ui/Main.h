@@ -119,7 +119,7 @@ public:
     void removeTracksNow (std::vector<int> ids);
     void toggleMarkAll();
 
-    // Inspector (MainInspector.cpp; row edits, numbering and the genre menu in MainFieldEditing.cpp)
+    // Inspector (MainInsp.cpp; row edits, numbering and the genre menu in MainFieldEditing.cpp)
     void refreshInspector();
     void refreshInspectorHeader();
     void numberTracks();

@@ -1,4 +1,4 @@
-#include "InspectorHarness.h"
+#include "InspHarness.h"
 
 #include "ui/InspTitles.h"
 

@@ -1,4 +1,4 @@
-#include "InspectorHarness.h"
+#include "InspHarness.h"
 
 #include "sheet/TagFile.h"
 #include "support/AudioFixtures.h"

@@ -1,4 +1,4 @@
-#include "ui/InspectorRules.h"
+#include "ui/InspRules.h"
 
 namespace sx::ui
 {

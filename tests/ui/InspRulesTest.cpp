@@ -1,4 +1,4 @@
-#include "ui/InspectorRules.h"
+#include "ui/InspRules.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ sx::Track track (const char* artist, const char* coverBytes = "")
     return t;
 }
 
-TEST (InspectorRules, RowValueForOneAndSeveralTargets)
+TEST (InspRules, RowValueForOneAndSeveralTargets)
 {
     auto ana = track ("Ana"), ana2 = track ("Ana"), bea = track ("Bea"), lower = track ("ana");
     const struct
@@ -43,7 +43,7 @@ TEST (InspectorRules, RowValueForOneAndSeveralTargets)
     }
 }
 
-TEST (InspectorRules, CoverForOneAndSeveralTargets)
+TEST (InspRules, CoverForOneAndSeveralTargets)
 {
     auto a = track ("", "AAAA"), a2 = track ("", "AAAA"), b = track ("", "BBBB"), longer = track ("", "AAAAA"),
          none = track (""), none2 = track ("");
@@ -69,7 +69,7 @@ TEST (InspectorRules, CoverForOneAndSeveralTargets)
     }
 }
 
-TEST (InspectorRules, PlayerCaption)
+TEST (InspRules, PlayerCaption)
 {
     const struct
     {

@@ -2,7 +2,7 @@
 // player caption and one paint of the headings and readouts per click. Prints the median time of a click onto a
 // track with another cover, of a click onto a track with the same cover (decoded once, then reused), and of
 // decoding and scaling one such cover alone, the floor for a new cover. Run under a display
-// (xvfb-run -a build/bench/InspectorBench): the main view is a real component.
+// (xvfb-run -a build/bench/InspBench): the main view is a real component.
 #include "sheet/TagFile.h"
 #include "ui/InspTitles.h"
 #include "ui/Main.h"

@@ -1,5 +1,5 @@
 #include "ui/FieldRow.h"
-#include "ui/InspectorRules.h"
+#include "ui/InspRules.h"
 #include "ui/Main.h"
 #include "ui/Player.h"
 
