@@ -149,8 +149,15 @@ void CheckedFileStream::insert (const TagLib::ByteVector& data, unsigned long st
         return;
     }
 
+    // TagLib takes the range from the file's own headers: one that runs past the end comes from a
+    // damaged size field (an ID3v2 tag claiming more bytes than the file holds), so nothing is written.
     const auto at = (long)start;
     const auto oldEnd = at + (long)replace;
+    if (oldEnd > length())
+    {
+        failed = true;
+        return;
+    }
     const auto newEnd = at + (long)data.size();
 
     if (newEnd < oldEnd)

@@ -70,6 +70,51 @@ TEST (CheckedFileStream, InsertAndRemoveMatchAPlainString)
     EXPECT_FALSE (stream.writeFailed());
 }
 
+// TagLib takes ranges from the file's own headers, so a damaged size can name one past the end.
+TEST (CheckedFileStream, ARangePastTheEndFailsAndLeavesTheFileAsItWas)
+{
+    struct Case
+    {
+        unsigned long start, replace;
+        std::string data;
+    };
+    const Case cases[] = {
+        {90, 20, "12345"}, {90, 20, std::string (40, 'N')}, {40, 1000, ""}, {0, 5000, "tag"}, {101, 0, "x"},
+    };
+
+    for (auto& c : cases)
+    {
+        sxtest::TempDir dir;
+        const auto file = dir.file ("f.bin");
+        std::string model;
+        for (int i = 0; i < 100; ++i)
+            model += (char)('a' + i % 26);
+        file.replaceWithData (model.data(), model.size());
+
+        {
+            sx::CheckedFileStream stream (file);
+            if (c.data.empty())
+                stream.removeBlock (c.start, c.replace);
+            else
+                stream.insert (bytes (c.data), c.start, c.replace);
+            EXPECT_TRUE (stream.writeFailed()) << c.start << " " << c.replace;
+        }
+        EXPECT_EQ (file.loadFileAsString().toStdString(), model) << c.start << " " << c.replace;
+    }
+
+    // Up to the end exactly is an ordinary edit.
+    sxtest::TempDir dir;
+    const auto file = dir.file ("f.bin");
+    file.replaceWithText ("0123456789");
+    {
+        sx::CheckedFileStream stream (file);
+        stream.insert (bytes ("end"), 7, 3);
+        stream.insert (bytes ("+"), 10, 0);
+        EXPECT_FALSE (stream.writeFailed());
+    }
+    EXPECT_EQ (file.loadFileAsString(), "0123456end+");
+}
+
 TEST (CheckedFileStream, AMissingFileIsNotOpenAndWritesFail)
 {
     sxtest::TempDir dir;

@@ -142,6 +142,27 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
     const auto fifo = dir.file ("Tubo.wav");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
 
+    // An ID3v2 header that claims a few bytes more than the whole file: TagLib would replace
+    // everything with the new tag, and the audio with it.
+    const auto overlong = dir.file ("Largo.mp3");
+    {
+        const auto audio = fileBytes (makeAudioFile (dir.get(), "Fuente.mp3"));
+        const auto claimed = (int)audio.getSize() + 20;
+        const unsigned char header[] = {'I',
+                                        'D',
+                                        '3',
+                                        3,
+                                        0,
+                                        0,
+                                        (unsigned char)((claimed >> 21) & 127),
+                                        (unsigned char)((claimed >> 14) & 127),
+                                        (unsigned char)((claimed >> 7) & 127),
+                                        (unsigned char)(claimed & 127)};
+        juce::MemoryBlock bytes (header, sizeof (header));
+        bytes.append (audio.getData(), audio.getSize());
+        ASSERT_TRUE (overlong.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
     // TagLib turns text that is not valid UTF-8 (here a lone surrogate) into an empty string, so
     // this title does not read back and the copy fails its verification.
     const auto unstorable = "Song" + juce::String::charToString ((juce::juce_wchar)0xd800);
@@ -159,6 +180,7 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
         {garbage, "No se pudo abrir el archivo para escribir"},
         {blocked, "No hay espacio o permiso para guardar"},
         {fifo, "No hay espacio o permiso para guardar"},
+        {overlong, "No se pudo guardar la ficha"},
         {song, "La verificacion fallo: el archivo original no se toco", unstorable},
     };
 
@@ -176,8 +198,9 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
     }
 
     EXPECT_TRUE (blocker.getChildFile ("dentro").existsAsFile());
-    EXPECT_TRUE (
-        strayNames (dir.get(), {"Song.mp3", "Roto.flac", "Blocked.wav", blocker.getFileName(), "Tubo.wav"}).isEmpty());
+    EXPECT_TRUE (strayNames (dir.get(), {"Song.mp3", "Roto.flac", "Blocked.wav", blocker.getFileName(), "Tubo.wav",
+                                         "Largo.mp3", "Fuente.mp3"})
+                     .isEmpty());
 }
 
 // Caps the size of every file this process writes, as a full disk would, while it lives.
