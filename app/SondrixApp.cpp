@@ -2,6 +2,8 @@
 
 #include "sheet/Settings.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int forwardTimeoutMs = 3000;
@@ -71,8 +73,7 @@ void SondrixApp::openCommandLineFiles (const juce::String& commandLine)
     const auto files = filesFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
     if (files.isEmpty() || window == nullptr)
         return;
-    if (auto* view = window->getMainView())
-        view->addFiles (files);
+    window->addFiles (files);
 }
 
 juce::Array<juce::File> SondrixApp::filesFromCommandLine (const juce::String& commandLine,
@@ -118,8 +119,37 @@ SondrixApp::Window::Window (const std::function<std::unique_ptr<sx::ui::MainView
 
 SondrixApp::Window::~Window()
 {
+    stopTimer();
     clearContentComponent();
     mainView = nullptr;
+}
+
+void SondrixApp::Window::addFiles (const juce::Array<juce::File>& files)
+{
+    heldFiles.addArray (files);
+    handOverHeldFiles();
+}
+
+void SondrixApp::Window::timerCallback()
+{
+    handOverHeldFiles();
+}
+
+void SondrixApp::Window::handOverHeldFiles()
+{
+    if (heldFiles.isEmpty() || mainView == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+    {
+        startTimer (250); // the rename dialog would otherwise rename tracks its preview never listed
+        return;
+    }
+    stopTimer();
+    const auto files = std::exchange (heldFiles, {});
+    mainView->addFiles (files);
 }
 
 void SondrixApp::Window::closeButtonPressed()

@@ -43,7 +43,7 @@ private:
     std::unique_ptr<Window> window;
 };
 
-class SondrixApp::Window final : public juce::DocumentWindow
+class SondrixApp::Window final : public juce::DocumentWindow, private juce::Timer
 {
 public:
     // Builds the window around the view that makeView returns, at the size remembered in "ventana.txt" or centred at
@@ -59,11 +59,19 @@ public:
 
     sx::ui::MainView* getMainView() const { return mainView.get(); }
 
+    // Hands files to the main view. While a box or dialog is up (a forwarded launch can arrive then) they are held
+    // and handed over once it has closed, so that no dialog acts on tracks it did not show.
+    void addFiles (const juce::Array<juce::File>& files);
+
     // What quitting does; the application's quit unless replaced (tests replace it).
     std::function<void()> quitApplication = [] { juce::JUCEApplicationBase::quit(); };
 
 private:
+    void timerCallback() override;
+    void handOverHeldFiles();
+
     std::unique_ptr<sx::ui::MainView> mainView;
+    juce::Array<juce::File> heldFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
 };

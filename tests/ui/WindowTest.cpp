@@ -177,4 +177,29 @@ TEST (Window, SaveAndQuitQuitsOnlyOnceTheSaveSucceeded)
     EXPECT_TRUE (SondrixApp::getWindowStateFile().exists());
 }
 
+TEST (Window, FilesArrivingWhileABoxIsUpWaitUntilItCloses)
+{
+    sxtest::TempHome home;
+    sxtest::TempDir dir;
+    const auto first = dir.file ("uno.wav"), second = dir.file ("dos.wav");
+    TestWindow w;
+
+    w.window.addFiles ({first});
+    ASSERT_EQ (w.fake->added.size(), 1); // nothing open: handed over at once
+
+    // A forwarded launch while a dialog is up must not change the tracks that dialog works on.
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    w.window.addFiles ({second});
+    w.window.addFiles ({first});
+    sxtest::pumpFor (600);
+    EXPECT_EQ (w.fake->added.size(), 1);
+
+    dialog.exitModalState (0);
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return w.fake->added.size() == 2; }));
+    EXPECT_EQ (w.fake->added[1], (juce::Array<juce::File>{second, first})); // one call, in the order they came
+    sxtest::pumpFor (600);
+    EXPECT_EQ (w.fake->added.size(), 2);
+}
+
 } // namespace
