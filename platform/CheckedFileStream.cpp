@@ -32,8 +32,15 @@ namespace
 
 CheckedFileStream::CheckedFileStream (const juce::File& file)
     : path (file.getFullPathName().toStdString())
-    , fd (::open (path.c_str(), O_RDWR | O_CLOEXEC))
+    , fd (::open (path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC))
 {
+    // Only a regular file: TagLib would "save" into a FIFO and report success.
+    struct stat st;
+    if (fd >= 0 && (::fstat (fd, &st) != 0 || !S_ISREG (st.st_mode)))
+    {
+        ::close (fd);
+        fd = -1;
+    }
 }
 
 CheckedFileStream::~CheckedFileStream()

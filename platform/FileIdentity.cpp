@@ -27,4 +27,12 @@ juce::String fileIdentity (const juce::File& file)
     return juce::String ((juce::uint64)info.st_dev) + ":" + juce::String ((juce::uint64)info.st_ino);
 }
 
+bool isRegularFile (const juce::String& path)
+{
+    struct stat info
+    {
+    };
+    return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 } // namespace sx

@@ -13,4 +13,8 @@ bool isSameExistingFile (const juce::File& a, const juce::File& b);
 // it can key a set. Empty when the path names nothing.
 juce::String fileIdentity (const juce::File& file);
 
+// True when the path leads (links followed) to a regular file: not a folder, a FIFO or a device,
+// whose reading could block or never end.
+bool isRegularFile (const juce::String& path);
+
 } // namespace sx

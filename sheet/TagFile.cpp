@@ -1,6 +1,7 @@
 #include "sheet/TagFile.h"
 
 #include "platform/CheckedFileStream.h"
+#include "platform/FileIdentity.h"
 #include "sheet/Mp4FreeformKeys.h"
 #include "sheet/TagPictures.h"
 
@@ -135,6 +136,10 @@ TagLib::String toTagLibString (const juce::String& text)
 
 std::unique_ptr<TagLib::FileRef> openFileRef (const juce::String& path, bool readAudioProperties)
 {
+    // A FIFO under an audio name would block the read forever, and a device would never end it.
+    if (!isRegularFile (path))
+        return nullptr;
+
     auto ref =
         std::make_unique<TagLib::FileRef> (path.toRawUTF8(), readAudioProperties, TagLib::AudioProperties::Average);
     if (ref->isNull())

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 using sxtest::makeAudioFile;
@@ -152,7 +154,11 @@ TEST (TagFile, UnreadableFilesFailWithTheirMessage)
     const auto notAudio = dir.file ("nota.flac");
     notAudio.replaceWithText ("esto no es audio");
 
-    for (const auto& file : {notAudio, dir.file ("falta.wav"), dir.get()})
+    // Reading a FIFO would wait for a writer for ever.
+    const auto fifo = dir.file ("tubo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+
+    for (const auto& file : {notAudio, dir.file ("falta.wav"), dir.get(), fifo})
     {
         SCOPED_TRACE (file.getFullPathName());
         sx::TagSheet sheet;
