@@ -144,6 +144,11 @@ void Main::filterKeepingSelection (int selectedTrackId)
         if (matchesQuery (*track, query))
             visibleTracks.push_back (track.get());
     table.updateContent();
+    // The new row count may have brought in or taken away the vertical scroll bar, and JUCE fits the stretched
+    // columns only when the table is resized: fit them to the width beside the bar now, or a horizontal bar
+    // appears for its few pixels (or a gap stays where it was).
+    if (table.getWidth() > 0)
+        table.getHeader().resizeAllColumnsToFit (table.getVisibleContentWidth());
 
     int keptRow = -1;
     for (size_t row = 0; row < visibleTracks.size(); ++row)

@@ -240,4 +240,28 @@ TEST (MainTable, ReturnOpensTheTitleEditorAndDeleteWithoutARowDoesNothing)
     EXPECT_EQ (m.access.tracks().size(), 2u);
 }
 
+TEST (MainTable, ColumnsFitBesideTheVerticalScrollBarAsRowsComeAndGo)
+{
+    sxtest::MainFixture f;
+    auto& table = f.access.table();
+    // JUCE's stretching rounds a few pixels away; what matters is no overflow (a horizontal scroll bar) and no gap
+    // as wide as the vertical bar.
+    const auto columnsFit = [&]
+    {
+        const int spare = table.getVisibleContentWidth() - table.getHeader().getTotalWidth();
+        return spare >= 0 && spare < table.getVerticalScrollBar().getWidth();
+    };
+
+    for (int i = 0; i < 40; ++i) // more rows than the table shows: the vertical bar appears
+        f.addTrack ("/nowhere/t" + juce::String (i) + ".wav");
+    f.main.applySearchFilter();
+    ASSERT_TRUE (table.getVerticalScrollBar().isVisible());
+    EXPECT_TRUE (columnsFit());
+
+    f.access.tracks().resize (2); // few rows again: the columns take the bar's width back
+    f.main.applySearchFilter();
+    ASSERT_FALSE (table.getVerticalScrollBar().isVisible());
+    EXPECT_TRUE (columnsFit());
+}
+
 } // namespace
