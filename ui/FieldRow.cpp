@@ -49,6 +49,9 @@ FieldRow::FieldRow (int field, Main& main)
     : fieldIndex (field)
 {
     addAndMakeVisible (applyToAll);
+    // A click on the box would otherwise hand the focus to the row's editor, so the next key typed (a Space meant
+    // for the player) would overwrite the field in every target.
+    applyToAll.setMouseClickGrabsKeyboardFocus (false);
     applyToAll.ticked = ((main.settings.allMask >> fieldIndex) & 1) != 0;
     applyToAll.onChange = [this, &main] { main.onApplyToAllChanged (*this); };
     applyToAll.setTooltip (

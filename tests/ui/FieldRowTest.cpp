@@ -127,3 +127,51 @@ TEST (FieldRow, ApplyToAllBoxRewritesTheSettingsAtOnce)
 }
 
 } // namespace
+
+namespace
+{
+
+// A left click delivered through the window, as the display would deliver it.
+void clickThroughPeer (juce::Component& root, juce::Component& target)
+{
+    auto* peer = root.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = root.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    const auto send = [&] (juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    send ({});
+    send (juce::ModifierKeys::leftButtonModifier);
+    send ({});
+    sxtest::pumpFor (30);
+}
+
+TEST (FieldRow, ClickingTheApplyToAllBoxLeavesTheFocusAndTheFieldsAlone)
+{
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            t.add ("Uno");
+            t.add ("Dos");
+            t.select (0);
+            if (!t.focus (sx::Title))
+                return;
+            auto& table = t.a.table();
+            table.grabKeyboardFocus();
+
+            clickThroughPeer (t.main, t.row (sx::Title).applyToAll);
+            EXPECT_TRUE (t.row (sx::Title).applyToAll.ticked);
+            EXPECT_FALSE (t.row (sx::Title).editor.hasKeyboardFocus (true));
+
+            // The Space that follows goes to the player, not into the titles of both tracks.
+            t.main.getPeer()->handleKeyPress (juce::KeyPress (' ', {}, ' '));
+            sxtest::pumpFor (30);
+            EXPECT_EQ (t.a.tracks()[0]->data.sheet.fields[sx::Title], "Uno");
+            EXPECT_EQ (t.a.tracks()[1]->data.sheet.fields[sx::Title], "Dos");
+        });
+}
+
+} // namespace
