@@ -48,10 +48,14 @@ juce::String storedFieldInput (int field, const juce::String& typed)
 FieldRow::FieldRow (int field, Main& main)
     : fieldIndex (field)
 {
-    addAndMakeVisible (applyToAll);
-    // A click on the box would otherwise hand the focus to the row's editor, so the next key typed (a Space meant
-    // for the player) would overwrite the field in every target.
+    // Only a click into the editor starts editing. A click on the box, the caption or a gap would otherwise hand
+    // the focus to the editor, so the next key typed (a Space meant for the player) would overwrite the field in
+    // every target.
+    setMouseClickGrabsKeyboardFocus (false);
     applyToAll.setMouseClickGrabsKeyboardFocus (false);
+    caption.setMouseClickGrabsKeyboardFocus (false);
+
+    addAndMakeVisible (applyToAll);
     applyToAll.ticked = ((main.settings.allMask >> fieldIndex) & 1) != 0;
     applyToAll.onChange = [this, &main] { main.onApplyToAllChanged (*this); };
     applyToAll.setTooltip (

@@ -149,29 +149,30 @@ void clickThroughPeer (juce::Component& root, juce::Component& target)
     sxtest::pumpFor (30);
 }
 
-TEST (FieldRow, ClickingTheApplyToAllBoxLeavesTheFocusAndTheFieldsAlone)
+TEST (FieldRow, ClicksBesideTheEditorLeaveTheFocusAndTheFieldsAlone)
 {
-    sxtest::withKeyboardFocus (
-        [] (Inspector& t)
-        {
-            t.add ("Uno");
-            t.add ("Dos");
-            t.select (0);
-            if (!t.focus (sx::Title))
-                return;
-            auto& table = t.a.table();
-            table.grabKeyboardFocus();
+    for (const bool onCaption : {false, true})
+        sxtest::withKeyboardFocus (
+            [onCaption] (Inspector& t)
+            {
+                t.add ("Uno");
+                t.add ("Dos");
+                t.select (0);
+                if (!t.focus (sx::Title))
+                    return;
+                t.a.table().grabKeyboardFocus();
 
-            clickThroughPeer (t.main, t.row (sx::Title).applyToAll);
-            EXPECT_TRUE (t.row (sx::Title).applyToAll.ticked);
-            EXPECT_FALSE (t.row (sx::Title).editor.hasKeyboardFocus (true));
+                auto& row = t.row (sx::Title);
+                clickThroughPeer (t.main, onCaption ? static_cast<juce::Component&> (row.caption) : row.applyToAll);
+                EXPECT_EQ (row.applyToAll.ticked, !onCaption);
+                EXPECT_FALSE (row.editor.hasKeyboardFocus (true)) << onCaption;
 
-            // The Space that follows goes to the player, not into the titles of both tracks.
-            t.main.getPeer()->handleKeyPress (juce::KeyPress (' ', {}, ' '));
-            sxtest::pumpFor (30);
-            EXPECT_EQ (t.a.tracks()[0]->data.sheet.fields[sx::Title], "Uno");
-            EXPECT_EQ (t.a.tracks()[1]->data.sheet.fields[sx::Title], "Dos");
-        });
+                // The Space that follows goes to the player, not into the titles.
+                t.main.getPeer()->handleKeyPress (juce::KeyPress (' ', {}, ' '));
+                sxtest::pumpFor (30);
+                EXPECT_EQ (t.a.tracks()[0]->data.sheet.fields[sx::Title], "Uno") << onCaption;
+                EXPECT_EQ (t.a.tracks()[1]->data.sheet.fields[sx::Title], "Dos") << onCaption;
+            });
 }
 
 } // namespace
