@@ -1,6 +1,7 @@
 #include "app/SondrixApp.h"
 
 #include "sheet/Settings.h"
+#include "ui/FrameworkTexts.h"
 
 #include <utility>
 
@@ -43,6 +44,7 @@ void SondrixApp::initialise (const juce::String& commandLine)
         // The running copy does not answer: better a second window than a lost command line.
     }
 
+    sx::ui::installSpanishFrameworkTexts();
     window = std::make_unique<Window>();
     openCommandLineFiles (commandLine);
 }
