@@ -3,6 +3,7 @@
 // Prints both times (median of several runs, warm file cache) and their ratio. Run under a display
 // (xvfb-run -a build/bench/AddFilesBench): the main view is a real component.
 #include "sheet/TagFile.h"
+#include "support/BenchHome.h"
 #include "ui/Main.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -108,16 +109,5 @@ int run (const juce::File& folder)
 
 int main()
 {
-    const juce::File home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getChildFile ("sondrix-bench-" + juce::Uuid().toDashedString()));
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1); // the settings go to a throw-away folder
-    unsetenv ("XDG_DOCUMENTS_DIR");
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = run (home.getChildFile ("masters"));
-    }
-    home.deleteRecursively();
-    return result;
+    return sxbench::runWithThrowawayHome (run);
 }

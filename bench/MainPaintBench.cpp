@@ -3,6 +3,7 @@
 // tracks, unedited (every sheet compared in full) and edited, next to the empty list (the drawing alone) and the
 // 16.7 ms of one frame at 60 Hz.
 // Run under a display (xvfb-run -a build/bench/MainPaintBench): the main view is a real component.
+#include "support/BenchHome.h"
 #include "ui/Main.h"
 
 #include <algorithm>
@@ -69,16 +70,5 @@ int run (const juce::File& folder)
 
 int main()
 {
-    const juce::File home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getChildFile ("sondrix-bench-" + juce::Uuid().toDashedString()));
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1); // the settings go to a throw-away folder
-    unsetenv ("XDG_DOCUMENTS_DIR");
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = run (home.getChildFile ("masters"));
-    }
-    home.deleteRecursively();
-    return result;
+    return sxbench::runWithThrowawayHome (run);
 }
