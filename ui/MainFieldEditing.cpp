@@ -1,5 +1,6 @@
 #include "ui/FieldRow.h"
 #include "ui/Main.h"
+#include "ui/MainLayout.h"
 
 namespace sx::ui
 {
@@ -25,6 +26,7 @@ void Main::onFieldEdited (FieldRow& row)
         row.setEditing (true);
     }
     applyField (row.fieldIndex, storedFieldInput (row.fieldIndex, row.editor.getText()));
+    repaint (layoutMain (getWidth(), getHeight()).exampleName); // it shows the edited sheet as it is typed
     row.editor.onFocusLost = [&row] { row.setEditing (false); };
 }
 

@@ -59,6 +59,7 @@ MainLayout layoutMain (int width, int height)
     l.folderEditor = {w - 366, h - 122, 298, 32};
     l.folderButton = {w - 62, h - 122, 42, 32};
     l.exportButton = {w - 450, h - 80, 430, 40};
+    l.exampleName = {w - 450, h - 210, 430, 14};
 
     l.footer = {0, h - MainLayout::footerHeight, w, MainLayout::footerHeight};
     return l;
@@ -230,7 +231,8 @@ void Main::paint (juce::Graphics& g)
     if (auto* track = getCurrentTrack())
         brin::SharedGfx::drawText (
             g, exampleExportName (settings.pattern, settings.wav, settings.mp3, track->data.sheet, track->data.path),
-            R (w - 450, h - 210, 430, 14), 10.5f, 0, juce::Colour (dim), juce::Justification::centredRight, 0.0f);
+            layoutMain (getWidth(), getHeight()).exampleName.toFloat(), 10.5f, 0, juce::Colour (dim),
+            juce::Justification::centredRight, 0.0f);
     brin::SharedGfx::drawText (g, "Nombre", R (w - 450, h - 160, 80, 32), 12.0f, 0, juce::Colour (label), left, 0.0f);
     brin::SharedGfx::drawText (g, "Carpeta", R (w - 450, h - 122, 80, 32), 12.0f, 0, juce::Colour (label), left, 0.0f);
 

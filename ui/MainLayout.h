@@ -30,7 +30,8 @@ struct MainLayout
 
     Rect wavToggle, mp3Toggle, flacToggle, patternEditor, tokensButton, folderEditor, folderButton, exportButton;
 
-    Rect footer; // the status band along the bottom
+    Rect exampleName; // the export name the current track would get, above the format toggles
+    Rect footer;      // the status band along the bottom
 };
 
 MainLayout layoutMain (int width, int height);
