@@ -2,10 +2,10 @@
 
 namespace sx::ui
 {
-void Check::paint (juce::Graphics& g)
+void paintCheckBox (juce::Graphics& g, bool ticked, int width, int height)
 {
-    const float x0 = (float)(getWidth() - 16) / 2.0f;
-    const float y0 = (float)(getHeight() - 16) / 2.0f;
+    const float x0 = (float)(width - 16) / 2.0f;
+    const float y0 = (float)(height - 16) / 2.0f;
 
     if (ticked)
     {
@@ -24,6 +24,11 @@ void Check::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff4a4a55));
         g.drawRoundedRectangle (x0 + 0.75f, y0 + 0.75f, 14.5f, 14.5f, 4.0f, 1.5f);
     }
+}
+
+void Check::paint (juce::Graphics& g)
+{
+    paintCheckBox (g, ticked, getWidth(), getHeight());
 }
 
 void Check::mouseDown (const juce::MouseEvent&)

@@ -18,4 +18,7 @@ public:
     std::function<void()> onChange; // after each click, with `ticked` already changed
     bool ticked = false;
 };
+
+// The check box's drawing, centred in a width x height area: the table's mark column draws the same box.
+void paintCheckBox (juce::Graphics& g, bool ticked, int width, int height);
 } // namespace sx::ui

@@ -1,5 +1,7 @@
 #include "ui/Main.h"
 
+#include "ui/Check.h"
+
 #include "ui/SharedGfx.h"
 #include "ui/TextEditorStyle.h"
 #include "ui/TrackCells.h"
@@ -22,28 +24,6 @@ namespace
     juce::Rectangle<float> standardBox (int width, int height)
     {
         return {10.0f, 0.0f, (float)juce::jmax (width - 20, 0), (float)height};
-    }
-
-    void paintMarkBox (juce::Graphics& g, bool marked, int width, int height)
-    {
-        const float x0 = (float)(width - 16) / 2.0f, y0 = (float)(height - 16) / 2.0f;
-        if (marked)
-        {
-            g.setColour (juce::Colour (0xffa06bff));
-            g.fillRoundedRectangle (x0, y0, 16.0f, 16.0f, 4.0f);
-            juce::Path tick;
-            tick.startNewSubPath (x0 + 4.0f, y0 + 8.0f);
-            tick.lineTo (x0 + 7.0f, y0 + 11.5f);
-            tick.lineTo (x0 + 12.5f, y0 + 4.5f);
-            g.setColour (juce::Colour (0xffffffff));
-            g.strokePath (tick,
-                          juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        }
-        else
-        {
-            g.setColour (juce::Colour (0xff4a4a55));
-            g.drawRoundedRectangle (x0 + 0.75f, y0 + 0.75f, 14.5f, 14.5f, 4.0f, 1.5f);
-        }
     }
 
     void paintCover (juce::Graphics& g, const juce::Image& thumbnail)
@@ -132,7 +112,7 @@ void Main::paintCell (juce::Graphics& g, int row, int columnId, int width, int h
     switch (columnId)
     {
         case 1:
-            paintMarkBox (g, data.marked, width, height);
+            paintCheckBox (g, data.marked, width, height);
             break;
         case 2:
             drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, dimText);
