@@ -118,6 +118,9 @@ void Main::handleTemplatesMenu (int itemId)
                                              self->saveTemplateFromDialog (result, *box, sheet);
                                      }),
                                  true);
+        // The window passes the focus to its buttons first; the name is what the user types.
+        if (auto* nameEditor = dialog->getTextEditor ("n"))
+            nameEditor->grabKeyboardFocus();
     }
 }
 

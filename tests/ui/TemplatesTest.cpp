@@ -222,4 +222,30 @@ TEST (Templates, DefaultChosenAndCleared)
     EXPECT_EQ (t.a.statusText(), "antes");
 }
 
+TEST (Templates, TheNameBoxTakesTheTypingAtOnce)
+{
+    Inspector t;
+    t.add ("uno");
+    t.select (0);
+    if (!t.focus (sx::Title))
+        GTEST_SKIP() << "no keyboard focus on this display";
+
+    t.main.handleTemplatesMenu (1);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_NE (dialog->getPeer(), nullptr);
+    auto* name = dialog->getTextEditor ("n");
+    ASSERT_NE (name, nullptr);
+    EXPECT_TRUE (name->hasKeyboardFocus (false));
+
+    sxtest::pumpFor (50); // the dialog is on screen before the user types
+
+    // Typed straight away, the name replaces the proposed one.
+    for (auto c : juce::String ("Sur"))
+        dialog->getPeer()->handleKeyPress (juce::KeyPress (c, {}, c));
+    closeDialog (*dialog, 1);
+    ASSERT_EQ (t.a.templates().size(), 1u);
+    EXPECT_EQ (t.a.templates()[0].name, "Sur");
+}
+
 } // namespace
