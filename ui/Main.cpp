@@ -90,6 +90,8 @@ Main::Main()
     addAndMakeVisible (*player);
 
     inspectorViewport.setViewedComponent (&inspectorContent, false);
+    // A click on the panel's empty space must not hand the focus to its first button (Return would press it).
+    inspectorContent.setMouseClickGrabsKeyboardFocus (false);
     inspectorViewport.setScrollBarsShown (true, false);
     inspectorViewport.setScrollBarThickness (8);
     addAndMakeVisible (inspectorViewport);

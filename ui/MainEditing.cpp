@@ -1,5 +1,6 @@
 #include "platform/ImageDecode.h"
 #include "ui/Main.h"
+#include "ui/MainLayout.h"
 
 namespace sx::ui
 {
@@ -119,6 +120,7 @@ void Main::refreshHeaderAndFooter()
 {
     repaint (0, 0, getWidth(), headerHeight);
     repaint (0, getHeight() - footerHeight, getWidth(), footerHeight);
+    repaint (layoutMain (getWidth(), getHeight()).exampleName); // the example name shows the current sheet
     refreshButtons();
 }
 
