@@ -1,7 +1,7 @@
 #include "sheet/SafeSave.h"
-#include "AudioFixtures.h"
 #include "platform/FileReplace.h"
 #include "sheet/TagFile.h"
+#include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +26,6 @@ sx::TagSheet sheetTitled (const juce::String& title)
     s.cover.data = sxtest::makeJpeg();
     s.cover.mimeType = "image/jpeg";
     return s;
-}
-
-sx::TagSheet readBack (const juce::File& file)
-{
-    sx::TagSheet sheet;
-    sx::AudioInfo info;
-    juce::String error;
-    EXPECT_TRUE (sx::readTagSheet (file, sheet, info, error)) << error;
-    return sheet;
 }
 
 // Every name in the folder, hidden ones included, except the given ones: a leftover temporary shows up here.
@@ -69,7 +60,7 @@ TEST (SafeSave, SavesEveryFormatKeepingAudioAndPermissions)
         EXPECT_EQ (error, "sin tocar");
 
         sheet.fields[sx::Title] = sheet.fields[sx::Title].trim();
-        EXPECT_EQ (readBack (file), sheet);
+        EXPECT_EQ (sxtest::readSheetOf (file), sheet);
         EXPECT_EQ (sxtest::audioPayload (file), audio);
         EXPECT_EQ (modeOf (file), 0640u);
         EXPECT_FALSE (sx::safeSaveTemporaryFor (file).exists());
@@ -85,12 +76,12 @@ TEST (SafeSave, EmptyTitleAndZeroLengthFilesSave)
     juce::String error;
     ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled ("Viejo"), error));
     ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled (""), error)) << error;
-    EXPECT_EQ (readBack (file).fields[sx::Title], "");
+    EXPECT_EQ (sxtest::readSheetOf (file).fields[sx::Title], "");
     EXPECT_FALSE (sx::openFileRef (file.getFullPathName(), false)->file()->properties().contains ("TITLE"));
 
     const auto empty = makeAudioFile (dir.get(), "Empty.wav", 0.0);
     ASSERT_TRUE (sx::saveTagSheetSafely (empty, sheetTitled ("Nada"), error)) << error;
-    EXPECT_EQ (readBack (empty).fields[sx::Title], "Nada");
+    EXPECT_EQ (sxtest::readSheetOf (empty).fields[sx::Title], "Nada");
 }
 
 TEST (SafeSave, ALeftoverTemporaryIsReplacedAndGone)
@@ -103,7 +94,7 @@ TEST (SafeSave, ALeftoverTemporaryIsReplacedAndGone)
     juce::String error;
     ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled ("Nuevo"), error)) << error;
     EXPECT_FALSE (leftover.exists());
-    EXPECT_EQ (readBack (file).fields[sx::Title], "Nuevo");
+    EXPECT_EQ (sxtest::readSheetOf (file).fields[sx::Title], "Nuevo");
 }
 
 TEST (SafeSave, ASymbolicLinkStaysALinkAndItsTargetIsSaved)
@@ -117,7 +108,7 @@ TEST (SafeSave, ASymbolicLinkStaysALinkAndItsTargetIsSaved)
     ASSERT_TRUE (sx::saveTagSheetSafely (link, sheetTitled ("Enlace"), error)) << error;
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_EQ (link.getLinkedTarget(), real);
-    EXPECT_EQ (readBack (real).fields[sx::Title], "Enlace");
+    EXPECT_EQ (sxtest::readSheetOf (real).fields[sx::Title], "Enlace");
     EXPECT_TRUE (strayNames (dir.get(), {"Real.flac", "Link.flac"}).isEmpty());
 
     ASSERT_TRUE (real.deleteFile());

@@ -1,5 +1,5 @@
 #include "sheet/TagFile.h"
-#include "AudioFixtures.h"
+#include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
 #include <taglib/apetag.h>
@@ -50,15 +50,6 @@ sx::TagSheet fullSheet()
     return s;
 }
 
-sx::TagSheet read (const juce::File& file)
-{
-    sx::TagSheet sheet;
-    sx::AudioInfo info;
-    juce::String error;
-    EXPECT_TRUE (sx::readTagSheet (file, sheet, info, error)) << file.getFileName() << ": " << error;
-    return sheet;
-}
-
 // Field by field, so that a failure names the key that did not survive.
 void expectSameSheet (const sx::TagSheet& actual, const sx::TagSheet& expected)
 {
@@ -106,7 +97,7 @@ TEST (TagFile, EveryFieldAndTheCoverRoundTripInEveryFormat)
         ASSERT_GT (audioBefore.getSize(), 0u);
 
         write (file, sheet);
-        expectSameSheet (read (file), sheet);
+        expectSameSheet (sxtest::readSheetOf (file), sheet);
         EXPECT_EQ (sxtest::audioPayload (file), audioBefore);
 
         // A second write replaces rather than adds: still one cover, same values.
@@ -115,11 +106,11 @@ TEST (TagFile, EveryFieldAndTheCoverRoundTripInEveryFormat)
         changed.cover.data = sxtest::makeJpeg();
         changed.cover.mimeType = "image/jpeg";
         write (file, changed);
-        expectSameSheet (read (file), changed);
+        expectSameSheet (sxtest::readSheetOf (file), changed);
 
         // Empty fields and no cover erase everything the sheet owns.
         write (file, sx::TagSheet());
-        expectSameSheet (read (file), sx::TagSheet());
+        expectSameSheet (sxtest::readSheetOf (file), sx::TagSheet());
         EXPECT_EQ (sxtest::audioPayload (file), audioBefore);
     }
 }
@@ -225,7 +216,7 @@ TEST (TagFile, ReadingNormalisesTitleTrackAndDate)
     {
         SCOPED_TRACE (c.raw.front().second);
         setRawProperties (file, c.raw);
-        const auto sheet = read (file);
+        const auto sheet = sxtest::readSheetOf (file);
         EXPECT_EQ (sheet.fields[sx::Title], juce::String::fromUTF8 (c.title));
         EXPECT_EQ (sheet.fields[sx::Featuring], c.featuring);
         EXPECT_EQ (sheet.fields[sx::TrackNumber], c.number);
@@ -239,7 +230,7 @@ TEST (TagFile, ReadingTakesTheFirstValue)
     sxtest::TempDir dir;
     const auto file = makeAudioFile (dir.get(), "a.flac");
     setRawProperties (file, {{"ARTIST", " Ana "}, {"ARTIST", "Luz"}, {"GENRE", ""}});
-    const auto sheet = read (file);
+    const auto sheet = sxtest::readSheetOf (file);
     EXPECT_EQ (sheet.fields[sx::Artist], "Ana");
     EXPECT_EQ (sheet.fields[sx::Genre], "");
 }
@@ -268,7 +259,7 @@ TEST (TagFile, WritingComposesTitleAndTrackNumber)
         raw = rawProperties (file);
         EXPECT_FALSE (raw.contains ("TITLE"));
         EXPECT_FALSE (raw.contains ("TRACKNUMBER"));
-        const auto back = read (file);
+        const auto back = sxtest::readSheetOf (file);
         EXPECT_EQ (back.fields[sx::Featuring], "Ana");
         EXPECT_EQ (back.trackTotal, 0);
     }
@@ -312,7 +303,7 @@ TEST (TagFile, Mp4KeepsKeysItsMapLacksInFreeformAtoms)
         mp4.tag()->setItem ("----:com.apple.iTunes:featuring", TagLib::StringList ("Luz"));
         ASSERT_TRUE (mp4.save());
     }
-    auto sheet = read (file);
+    auto sheet = sxtest::readSheetOf (file);
     EXPECT_EQ (sheet.fields[sx::InitialKey], "Dm");
     EXPECT_EQ (sheet.fields[sx::Featuring], "Luz");
 
@@ -321,7 +312,7 @@ TEST (TagFile, Mp4KeepsKeysItsMapLacksInFreeformAtoms)
     TagLib::MP4::File mp4 (file.getFullPathName().toRawUTF8());
     EXPECT_FALSE (mp4.tag()->contains ("----:com.apple.iTunes:INITIALKEY"));
     EXPECT_EQ (mp4.tag()->item ("----:com.apple.iTunes:initialkey").toStringList(), TagLib::StringList ("Em"));
-    EXPECT_EQ (read (file).fields[sx::Featuring], "Luz");
+    EXPECT_EQ (sxtest::readSheetOf (file).fields[sx::Featuring], "Luz");
 }
 
 TEST (TagFile, TagLayoutPerFormat)
@@ -354,7 +345,7 @@ TEST (TagFile, UnicodePathsOpen)
     sxtest::TempDir dir;
     const auto file = makeAudioFile (dir.get(), juce::String::fromUTF8 ("Canción ñandú 日本.mp3"));
     write (file, fullSheet());
-    expectSameSheet (read (file), fullSheet());
+    expectSameSheet (sxtest::readSheetOf (file), fullSheet());
 }
 
 TagLib::ByteVector byteVector (const juce::MemoryBlock& m)
@@ -396,7 +387,7 @@ TEST (TagFile, ReadingChoosesTheFrontCoverElseTheFirstAndSniffsItsType)
         addId3Picture (*f.ID3v2Tag (true), Apic::FrontCover, jpeg, "image/png");
         ASSERT_TRUE (f.save());
     }
-    auto sheet = read (mp3);
+    auto sheet = sxtest::readSheetOf (mp3);
     EXPECT_EQ (sheet.cover.data, jpeg);
     EXPECT_EQ (sheet.cover.mimeType, "image/jpeg");
 
@@ -407,7 +398,7 @@ TEST (TagFile, ReadingChoosesTheFrontCoverElseTheFirstAndSniffsItsType)
         addFlacPicture (f, Pic::BackCover, other, "image/png");
         ASSERT_TRUE (f.save());
     }
-    sheet = read (flac);
+    sheet = sxtest::readSheetOf (flac);
     EXPECT_EQ (sheet.cover.data, png);
     EXPECT_EQ (sheet.cover.mimeType, "image/png");
 
@@ -420,7 +411,7 @@ TEST (TagFile, ReadingChoosesTheFrontCoverElseTheFirstAndSniffsItsType)
         f.tag()->setItem ("covr", covers);
         ASSERT_TRUE (f.save());
     }
-    sheet = read (m4a);
+    sheet = sxtest::readSheetOf (m4a);
     EXPECT_EQ (sheet.cover.data, jpeg);
     EXPECT_EQ (sheet.cover.mimeType, "image/jpeg");
 }

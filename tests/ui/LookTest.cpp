@@ -1,4 +1,5 @@
 #include "ui/Look.h"
+#include "support/ImageCompare.h"
 #include "ui/Btn.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@ juce::Image snapshot (juce::Component& c)
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 class LookTest : public ::testing::Test
@@ -63,7 +55,7 @@ TEST_F (LookTest, PrimaryIgnoresOnAndFadesWhenDisabled)
     const auto normal = snapshot (primary);
 
     primary.getProperties().set ("on", true);
-    EXPECT_TRUE (samePixels (snapshot (primary), normal));
+    EXPECT_TRUE (sxtest::samePixels (snapshot (primary), normal));
     primary.getProperties().remove ("on");
 
     primary.setEnabled (false);
@@ -127,7 +119,7 @@ TEST_F (LookTest, ProgressBarClampsItsFill)
     const auto full = draw (1.7), none = draw (0.0), negative = draw (-1.0), half = draw (0.5);
     EXPECT_GT (full.getPixelAt (190, 10).getRed(), 200); // the pink end of the gradient
     EXPECT_EQ (none.getPixelAt (100, 10), juce::Colour (0xff121216));
-    EXPECT_TRUE (samePixels (none, negative));
+    EXPECT_TRUE (sxtest::samePixels (none, negative));
     EXPECT_EQ (half.getPixelAt (150, 10), juce::Colour (0xff121216));
     EXPECT_NE (half.getPixelAt (50, 10), juce::Colour (0xff121216));
 }

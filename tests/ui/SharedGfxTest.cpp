@@ -1,4 +1,5 @@
 #include "ui/SharedGfx.h"
+#include "support/ImageCompare.h"
 #include "ui/FallbackTypeface.h"
 #include "ui/TrueTypeFile.h"
 
@@ -127,15 +128,6 @@ juce::Image render (const juce::String& text, int weight)
     return image;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 TEST (FallbackTypeface, BorrowedGlyphsAreDrawnNotBoxed)
 {
     if (!dejaVuInstalled())
@@ -146,8 +138,8 @@ TEST (FallbackTypeface, BorrowedGlyphsAreDrawnNotBoxed)
     for (juce::juce_wchar c : {0x2713, 0x27f3, 0x26a0, 0x2315})
     {
         const auto glyph = render (juce::String::charToString (c), 0);
-        EXPECT_FALSE (samePixels (glyph, box)) << (int)c;
-        EXPECT_FALSE (samePixels (glyph, juce::Image (juce::Image::ARGB, 60, 40, true))) << (int)c;
+        EXPECT_FALSE (sxtest::samePixels (glyph, box)) << (int)c;
+        EXPECT_FALSE (sxtest::samePixels (glyph, juce::Image (juce::Image::ARGB, 60, 40, true))) << (int)c;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/TagSheet.h"
+
 #include <juce_core/juce_core.h>
 
 namespace sxtest
@@ -19,5 +21,8 @@ juce::MemoryBlock makeJpeg (int size = 16, juce::uint32 argb = 0xff3366cc);
 juce::MemoryBlock audioPayload (const juce::File& file);
 
 juce::MemoryBlock fileBytes (const juce::File& file);
+
+// The file's sheet as the program reads it; a failed read is a test failure naming the file and the error.
+sx::TagSheet readSheetOf (const juce::File& file);
 
 } // namespace sxtest

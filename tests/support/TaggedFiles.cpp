@@ -1,4 +1,6 @@
-#include "AudioFixtures.h"
+#include "support/TaggedFiles.h"
+
+#include "sheet/TagFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -6,6 +8,7 @@
 #include <lame/lame.h>
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace sxtest
 {
@@ -212,6 +215,15 @@ juce::MemoryBlock audioPayload (const juce::File& file)
     if (ext == ".m4a" || ext == ".mp4")
         return mp4MediaData (data);
     return {};
+}
+
+sx::TagSheet readSheetOf (const juce::File& file)
+{
+    sx::TagSheet sheet;
+    sx::AudioInfo info;
+    juce::String error;
+    EXPECT_TRUE (sx::readTagSheet (file, sheet, info, error)) << file.getFileName() << ": " << error;
+    return sheet;
 }
 
 } // namespace sxtest
