@@ -104,6 +104,8 @@ public:
     void applyField (int field, const juce::String& value);
     void setCover (const CoverArt& cover);
     void refreshHeaderAndFooter();
+    // Shows the menu at the target; the chosen item goes to the handler unless the view is gone by then.
+    void showMenuFor (juce::PopupMenu menu, juce::Component* target, void (Main::*handler) (int));
     void showStatus (const juce::String& text);
     void refreshList();
 

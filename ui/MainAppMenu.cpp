@@ -31,13 +31,7 @@ void Main::showAppMenu()
     menu.addSeparator();
     menu.addItem (aboutItem, "Acerca de SONDRIX");
 
-    juce::Component::SafePointer<Main> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
-                        [self] (int itemId)
-                        {
-                            if (self != nullptr)
-                                self->handleAppMenu (itemId);
-                        });
+    showMenuFor (menu, &menuButton, &Main::handleAppMenu);
 }
 
 void Main::handleAppMenu (int itemId)

@@ -90,13 +90,7 @@ void Main::showCoverSizeMenu()
     for (int i = 0; i < (int)std::size (coverSizes); ++i)
         menu.addItem (i + 1, juce::String::fromUTF8 (coverSizes[i].caption));
 
-    juce::Component::SafePointer<Main> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&coverSizeButton),
-                        [self] (int itemId)
-                        {
-                            if (self != nullptr)
-                                self->resizeCover (itemId);
-                        });
+    showMenuFor (menu, &coverSizeButton, &Main::resizeCover);
 }
 
 void Main::resizeCover (int itemId)

@@ -124,6 +124,17 @@ void Main::refreshHeaderAndFooter()
     refreshButtons();
 }
 
+void Main::showMenuFor (juce::PopupMenu menu, juce::Component* target, void (Main::*handler) (int))
+{
+    juce::Component::SafePointer<Main> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target),
+                        [self, handler] (int itemId)
+                        {
+                            if (self != nullptr)
+                                (self.getComponent()->*handler) (itemId);
+                        });
+}
+
 void Main::showStatus (const juce::String& text)
 {
     statusText = text;

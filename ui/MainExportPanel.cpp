@@ -61,13 +61,7 @@ void Main::showNameTokenMenu()
     for (int i = 0; i < (int)std::size (presets); ++i)
         menu.addItem (firstPresetId + i, juce::String::fromUTF8 (presets[i].caption));
 
-    juce::Component::SafePointer<Main> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&tokensButton),
-                        [self] (int id)
-                        {
-                            if (self != nullptr)
-                                self->insertNameToken (id);
-                        });
+    showMenuFor (menu, &tokensButton, &Main::insertNameToken);
 }
 
 void Main::insertNameToken (int id)

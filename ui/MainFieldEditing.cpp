@@ -67,13 +67,7 @@ void Main::showGenreMenu (FieldRow& row)
     for (int i = 0; i < (int)std::size (genres); ++i)
         menu.addItem (i + 1, juce::String::fromUTF8 (genres[i]));
 
-    juce::Component::SafePointer<Main> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (row.extra.get()),
-                        [self] (int itemId)
-                        {
-                            if (self != nullptr)
-                                self->handleGenreMenu (itemId);
-                        });
+    showMenuFor (menu, row.extra.get(), &Main::handleGenreMenu);
 }
 
 void Main::handleGenreMenu (int itemId)

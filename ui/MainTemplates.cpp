@@ -43,13 +43,7 @@ juce::PopupMenu Main::makeTemplatesMenu()
 
 void Main::showTemplatesMenu()
 {
-    juce::Component::SafePointer<Main> self (this);
-    makeTemplatesMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&templatesButton),
-                                       [self] (int itemId)
-                                       {
-                                           if (self != nullptr)
-                                               self->handleTemplatesMenu (itemId);
-                                       });
+    showMenuFor (makeTemplatesMenu(), &templatesButton, &Main::handleTemplatesMenu);
 }
 
 void Main::handleTemplatesMenu (int itemId)

@@ -74,9 +74,13 @@ TEST (CoverFile, OnlyReadablePngOrJpegBytesAreTaken)
     {
         const auto file = dir.file (c.name);
         if (c.bytes != nullptr)
+        {
             ASSERT_TRUE (file.replaceWithData (c.bytes->getData(), c.bytes->getSize()));
+        }
         if (juce::String (c.name) == "animada.png")
+        {
             ASSERT_TRUE (file.replaceWithData (gif.getData(), gif.getSize()));
+        }
 
         sx::CoverArt cover;
         juce::String error ("sin tocar");
