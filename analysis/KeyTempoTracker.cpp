@@ -11,7 +11,6 @@ namespace
 {
     constexpr int ringSize = 8192;
     constexpr int spectrumHop = 1024;
-    constexpr int onsetRingSize = 1024;
     constexpr int pitchRingSize = 1024;
 
     bool isFinite (float x)

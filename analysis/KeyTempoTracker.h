@@ -41,6 +41,9 @@ public:
     const Biquad& getAntiAlias (int which) const { return which == 0 ? antiAlias1 : antiAlias2; }
 
 private:
+    // The onset history: allocated in prepare, written and read by the rhythm detector.
+    static constexpr int onsetRingSize = 1024;
+
     struct Peak
     {
         double frequency, amplitude;

@@ -11,7 +11,6 @@ namespace sx
 
 namespace
 {
-    constexpr int onsetRingSize = 1024;
     constexpr int pitchWindow = 512;
     constexpr int pitchHop = 256;
     constexpr int maxPitchLag = 255;
