@@ -36,16 +36,13 @@ CheckedFileStream::CheckedFileStream (const juce::File& file)
 {
     // Only a regular file: TagLib would "save" into a FIFO and report success.
     struct stat st;
-    if (fd >= 0 && (::fstat (fd, &st) != 0 || !S_ISREG (st.st_mode)))
-    {
-        ::close (fd);
-        fd = -1;
-    }
+    if (fd.valid() && (::fstat (fd.get(), &st) != 0 || !S_ISREG (st.st_mode)))
+        fd.reset();
 }
 
 CheckedFileStream::~CheckedFileStream()
 {
-    if (fd >= 0 && ::close (fd) != 0)
+    if (fd.valid() && !fd.close())
         failed = true;
 }
 
@@ -56,7 +53,7 @@ TagLib::FileName CheckedFileStream::name() const
 
 TagLib::ByteVector CheckedFileStream::readBlock (unsigned long length)
 {
-    if (fd < 0)
+    if (!fd.valid())
         return {};
 
     // A damaged chunk size may ask for gigabytes: never allocate more than the file still holds.
@@ -68,7 +65,7 @@ TagLib::ByteVector CheckedFileStream::readBlock (unsigned long length)
     size_t got = 0;
     while (got < length)
     {
-        const auto n = ::pread (fd, data.data() + got, length - got, (off_t)(position + (long)got));
+        const auto n = ::pread (fd.get(), data.data() + got, length - got, (off_t)(position + (long)got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -84,7 +81,7 @@ bool CheckedFileStream::writeAt (long offset, const char* data, size_t size)
 {
     while (size > 0)
     {
-        const auto n = ::pwrite (fd, data, size, (off_t)offset);
+        const auto n = ::pwrite (fd.get(), data, size, (off_t)offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -101,7 +98,7 @@ bool CheckedFileStream::writeAt (long offset, const char* data, size_t size)
 
 void CheckedFileStream::writeBlock (const TagLib::ByteVector& data)
 {
-    if (fd < 0)
+    if (!fd.valid())
     {
         failed = true;
         return;
@@ -124,7 +121,7 @@ bool CheckedFileStream::moveTail (long from, long to)
         for (long stop = end; stop > from;)
         {
             const long n = juce::jmin (chunkSize, stop - from);
-            if (!readAt (fd, stop - n, buffer.data(), (size_t)n) ||
+            if (!readAt (fd.get(), stop - n, buffer.data(), (size_t)n) ||
                 !writeAt (stop - n + (to - from), buffer.data(), (size_t)n))
             {
                 failed = true;
@@ -138,7 +135,8 @@ bool CheckedFileStream::moveTail (long from, long to)
     for (long start = from; start < end;)
     {
         const long n = juce::jmin (chunkSize, end - start);
-        if (!readAt (fd, start, buffer.data(), (size_t)n) || !writeAt (start - (from - to), buffer.data(), (size_t)n))
+        if (!readAt (fd.get(), start, buffer.data(), (size_t)n) ||
+            !writeAt (start - (from - to), buffer.data(), (size_t)n))
         {
             failed = true;
             return false;
@@ -150,7 +148,7 @@ bool CheckedFileStream::moveTail (long from, long to)
 
 void CheckedFileStream::insert (const TagLib::ByteVector& data, unsigned long start, unsigned long replace)
 {
-    if (fd < 0)
+    if (!fd.valid())
     {
         failed = true;
         return;
@@ -170,7 +168,7 @@ void CheckedFileStream::insert (const TagLib::ByteVector& data, unsigned long st
     if (newEnd < oldEnd)
     {
         const long shrunk = length() - (oldEnd - newEnd);
-        if (!moveTail (oldEnd, newEnd) || ::ftruncate (fd, (off_t)shrunk) != 0)
+        if (!moveTail (oldEnd, newEnd) || ::ftruncate (fd.get(), (off_t)shrunk) != 0)
             failed = true;
     }
     else if (!moveTail (oldEnd, newEnd))
@@ -199,12 +197,12 @@ void CheckedFileStream::seek (long offset, Position p)
 long CheckedFileStream::length()
 {
     struct stat st;
-    return fd >= 0 && ::fstat (fd, &st) == 0 ? (long)st.st_size : 0;
+    return fd.valid() && ::fstat (fd.get(), &st) == 0 ? (long)st.st_size : 0;
 }
 
 void CheckedFileStream::truncate (long length)
 {
-    if (fd < 0 || ::ftruncate (fd, (off_t)length) != 0)
+    if (!fd.valid() || ::ftruncate (fd.get(), (off_t)length) != 0)
         failed = true;
 }
 

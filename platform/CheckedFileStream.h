@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <juce_core/juce_core.h>
 
 #include <taglib/tiostream.h>
@@ -26,7 +28,7 @@ public:
     void insert (const TagLib::ByteVector& data, unsigned long start = 0, unsigned long replace = 0) override;
     void removeBlock (unsigned long start = 0, unsigned long length = 0) override;
     bool readOnly() const override { return false; }
-    bool isOpen() const override { return fd >= 0; }
+    bool isOpen() const override { return fd.valid(); }
     void seek (long offset, Position p = Beginning) override;
     long tell() const override { return position; }
     long length() override;
@@ -37,7 +39,7 @@ private:
     bool moveTail (long from, long to);
 
     std::string path;
-    int fd = -1;
+    UniqueFd fd;
     long position = 0;
     bool failed = false;
 

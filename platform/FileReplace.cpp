@@ -1,5 +1,7 @@
 #include "platform/FileReplace.h"
 
+#include "platform/UniqueFd.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,28 +13,6 @@ namespace sx
 {
 namespace
 {
-    // Closes on scope exit; close() reports late write errors, so callers close explicitly when it matters.
-    struct Fd
-    {
-        int fd = -1;
-        explicit Fd (int f)
-            : fd (f)
-        {
-        }
-        ~Fd()
-        {
-            if (fd >= 0)
-                ::close (fd);
-        }
-        bool closeChecked()
-        {
-            const int r = ::close (fd);
-            fd = -1;
-            return r == 0;
-        }
-        JUCE_DECLARE_NON_COPYABLE (Fd)
-    };
-
     bool writeAll (int fd, const char* data, ssize_t size)
     {
         while (size > 0)
@@ -82,9 +62,10 @@ namespace
 
     void syncFolderOf (const juce::File& file)
     {
-        Fd dir (::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.fd >= 0)
-            ::fsync (dir.fd);
+        const UniqueFd dir (
+            ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.valid())
+            ::fsync (dir.get());
     }
 } // namespace
 
@@ -99,17 +80,18 @@ juce::File resolveSymbolicLinks (const juce::File& file)
 bool copyFileDurably (const juce::File& source, const juce::File& dest)
 {
     // Non-blocking so that a FIFO in place of the file is refused instead of waiting for a writer.
-    Fd in (::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd in (::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (in.fd < 0 || ::fstat (in.fd, &st) != 0 || !S_ISREG (st.st_mode))
+    if (!in.valid() || ::fstat (in.get(), &st) != 0 || !S_ISREG (st.st_mode))
         return false;
 
     const auto destPath = dest.getFullPathName().toStdString();
-    Fd out (::open (destPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (out.fd < 0)
+    // Written to, so closed by hand below: close() may be the first to report a failed write.
+    UniqueFd out (::open (destPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!out.valid())
         return false; // not ours to remove
 
-    if (copyContents (in.fd, out.fd) && flushToDisk (out.fd) && out.closeChecked())
+    if (copyContents (in.get(), out.get()) && flushToDisk (out.get()) && out.close())
         return true;
 
     ::unlink (destPath.c_str());
@@ -121,8 +103,8 @@ bool replaceFileDurably (const juce::File& replacement, const juce::File& target
     const auto from = replacement.getFullPathName().toStdString();
     const auto to = target.getFullPathName().toStdString();
 
-    Fd fd (::open (from.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.fd < 0)
+    UniqueFd fd (::open (from.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
         return false;
 
     struct stat st;
@@ -130,15 +112,15 @@ bool replaceFileDurably (const juce::File& replacement, const juce::File& target
     {
         if (!S_ISREG (st.st_mode))
             return false;
-        if (::fchown (fd.fd, st.st_uid, st.st_gid) != 0)
+        if (::fchown (fd.get(), st.st_uid, st.st_gid) != 0)
         {
             // Only a privileged process may give a file away; keeping the permission bits is what matters.
         }
-        if (!setPermissionBits (fd.fd, st.st_mode & 07777))
+        if (!setPermissionBits (fd.get(), st.st_mode & 07777))
             return false;
     }
 
-    if (!flushToDisk (fd.fd) || !fd.closeChecked())
+    if (!flushToDisk (fd.get()) || !fd.close())
         return false;
     if (::rename (from.c_str(), to.c_str()) != 0)
         return false;

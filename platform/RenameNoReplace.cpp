@@ -1,5 +1,7 @@
 #include "platform/RenameNoReplace.h"
 
+#include "platform/UniqueFd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,12 +14,10 @@ namespace
     // Makes the folder entry survive a power cut; a failure here leaves the rename done all the same.
     void flushFolder (const juce::File& file)
     {
-        const int fd = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-        if (fd >= 0)
-        {
-            ::fsync (fd);
-            ::close (fd);
-        }
+        const UniqueFd folder (
+            ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY));
+        if (folder.valid())
+            ::fsync (folder.get());
     }
 } // namespace
 

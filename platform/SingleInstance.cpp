@@ -107,9 +107,9 @@ namespace
 class SingleInstance::Server final : public juce::Thread
 {
 public:
-    Server (int listeningSocket, std::function<void (const juce::String&)> textHandler)
+    Server (UniqueFd listeningSocket, std::function<void (const juce::String&)> textHandler)
         : juce::Thread ("SONDRIX instance")
-        , fd (listeningSocket)
+        , fd (std::move (listeningSocket))
         , onText (std::move (textHandler))
     {
         startThread();
@@ -120,21 +120,18 @@ public:
         signalThreadShouldExit();
         // The loop never blocks longer than one read time-out, and no file is written here.
         stopThread (readTimeoutMs + 1000);
-        ::close (fd);
     }
 
     void run() override
     {
         while (!threadShouldExit())
         {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p{fd.get(), POLLIN, 0};
             if (poll (&p, 1, 200) <= 0)
                 continue;
-            const int connection = accept4 (fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
-            serve (connection);
-            ::close (connection);
+            const UniqueFd connection (accept4 (fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (connection.valid())
+                serve (connection.get());
         }
     }
 
@@ -156,7 +153,7 @@ private:
         sendAll (connection, &ackByte, 1, juce::Time::getMillisecondCounter() + readTimeoutMs);
     }
 
-    const int fd;
+    const UniqueFd fd;
     const std::function<void (const juce::String&)> onText;
 };
 
@@ -176,8 +173,6 @@ SingleInstance::~SingleInstance()
         server.reset();
         ::unlink (socketFile.getFullPathName().toRawUTF8());
     }
-    if (lockHandle >= 0)
-        ::close (lockHandle);
 }
 
 bool SingleInstance::becomeFirst (std::function<void (const juce::String&)> onText)
@@ -185,13 +180,12 @@ bool SingleInstance::becomeFirst (std::function<void (const juce::String&)> onTe
     if (lockFile == juce::File())
         return true;
 
-    lockHandle = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockHandle < 0)
+    lockHandle.reset (::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lockHandle.valid())
         return true; // no lock to be had: run on our own rather than refuse to start
-    if (flock (lockHandle, LOCK_EX | LOCK_NB) != 0)
+    if (flock (lockHandle.get(), LOCK_EX | LOCK_NB) != 0)
     {
-        ::close (lockHandle);
-        lockHandle = -1;
+        lockHandle.reset();
         return false;
     }
 
@@ -200,15 +194,11 @@ bool SingleInstance::becomeFirst (std::function<void (const juce::String&)> onTe
     if (!makeAddress (socketFile, address))
         return true;
     ::unlink (address.sun_path);
-    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    UniqueFd fd (::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid() || ::bind (fd.get(), (const sockaddr*)&address, sizeof (address)) != 0 ||
+        ::listen (fd.get(), 8) != 0)
         return true;
-    if (::bind (fd, (const sockaddr*)&address, sizeof (address)) != 0 || ::listen (fd, 8) != 0)
-    {
-        ::close (fd);
-        return true;
-    }
-    server = std::make_unique<Server> (fd, std::move (onText));
+    server = std::make_unique<Server> (std::move (fd), std::move (onText));
     return true;
 }
 
@@ -221,19 +211,16 @@ bool SingleInstance::sendToFirst (const juce::String& text, int timeoutMs) const
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (0, timeoutMs);
     for (;;)
     {
-        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
+        const UniqueFd fd (::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!fd.valid())
             return false;
-        if (::connect (fd, (const sockaddr*)&address, sizeof (address)) == 0)
+        if (::connect (fd.get(), (const sockaddr*)&address, sizeof (address)) == 0)
         {
             char ack = 0;
-            const bool sent = sendAll (fd, text.toRawUTF8(), text.getNumBytesAsUTF8(), deadline) &&
-                              ::shutdown (fd, SHUT_WR) == 0 && waitFor (fd, POLLIN, deadline) &&
-                              ::read (fd, &ack, 1) == 1 && ack == ackByte;
-            ::close (fd);
-            return sent;
+            return sendAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8(), deadline) &&
+                   ::shutdown (fd.get(), SHUT_WR) == 0 && waitFor (fd.get(), POLLIN, deadline) &&
+                   ::read (fd.get(), &ack, 1) == 1 && ack == ackByte;
         }
-        ::close (fd);
         // The first instance may hold the lock but not yet listen.
         if (juce::Time::getMillisecondCounter() + 50 >= deadline)
             return false;

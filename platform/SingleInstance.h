@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -35,7 +37,7 @@ private:
     class Server;
 
     juce::File lockFile, socketFile;
-    int lockHandle = -1;
+    UniqueFd lockHandle;
     std::unique_ptr<Server> server;
 
     JUCE_DECLARE_NON_COPYABLE (SingleInstance)
