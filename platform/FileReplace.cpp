@@ -112,10 +112,8 @@ bool replaceFileDurably (const juce::File& replacement, const juce::File& target
     {
         if (!S_ISREG (st.st_mode))
             return false;
-        if (::fchown (fd.get(), st.st_uid, st.st_gid) != 0)
-        {
-            // Only a privileged process may give a file away; keeping the permission bits is what matters.
-        }
+        // Only a privileged process may give a file away, so a refusal is expected; the permission bits matter.
+        juce::ignoreUnused (::fchown (fd.get(), st.st_uid, st.st_gid));
         if (!setPermissionBits (fd.get(), st.st_mode & 07777))
             return false;
     }
