@@ -2,6 +2,7 @@
 
 #include "sheet/Settings.h"
 #include "ui/FrameworkTexts.h"
+#include "ui/Palette.h"
 
 #include <utility>
 
@@ -102,7 +103,7 @@ juce::File SondrixApp::getWindowStateFile()
 }
 
 SondrixApp::Window::Window (const std::function<std::unique_ptr<sx::ui::MainView>()>& makeView)
-    : juce::DocumentWindow ("SONDRIX", juce::Colour (0xff131317), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow ("SONDRIX", sx::ui::palette::windowBackground, juce::DocumentWindow::allButtons, true)
 {
     setUsingNativeTitleBar (true);
     mainView = makeView();

@@ -1,5 +1,7 @@
 #include "ui/Check.h"
 
+#include "ui/Palette.h"
+
 namespace sx::ui
 {
 void paintCheckBox (juce::Graphics& g, bool ticked, int width, int height)
@@ -9,7 +11,7 @@ void paintCheckBox (juce::Graphics& g, bool ticked, int width, int height)
 
     if (ticked)
     {
-        g.setColour (juce::Colour (0xffa06bff));
+        g.setColour (palette::accent);
         g.fillRoundedRectangle (x0, y0, 16.0f, 16.0f, 4.0f);
 
         juce::Path tick;
@@ -21,7 +23,7 @@ void paintCheckBox (juce::Graphics& g, bool ticked, int width, int height)
     }
     else
     {
-        g.setColour (juce::Colour (0xff4a4a55));
+        g.setColour (palette::controlGrey);
         g.drawRoundedRectangle (x0 + 0.75f, y0 + 0.75f, 14.5f, 14.5f, 4.0f, 1.5f);
     }
 }

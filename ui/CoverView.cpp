@@ -1,6 +1,7 @@
 #include "ui/CoverView.h"
 
 #include "ui/ImageFile.h"
+#include "ui/Palette.h"
 #include "ui/SharedGfx.h"
 
 namespace sx::ui
@@ -17,12 +18,12 @@ void CoverView::paint (juce::Graphics& g)
     juce::Path dashed;
     juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (dashed, border, dashes, 2);
-    g.setColour (juce::Colour (dragOver ? 0xffa06bff : 0xff5a4a80));
+    g.setColour (dragOver ? palette::accent : palette::coverOutline);
     g.fillPath (dashed);
 
     if (image.isValid())
     {
-        juce::DropShadow (juce::Colour (0xb2000000), 26, {0, 8})
+        juce::DropShadow (palette::coverShadow, 26, {0, 8})
             .drawForRectangle (g, {6, 6, juce::roundToInt (w), juce::roundToInt (h)});
 
         juce::Graphics::ScopedSaveState clipState (g);
@@ -34,14 +35,14 @@ void CoverView::paint (juce::Graphics& g)
         return;
     }
 
-    g.setColour (juce::Colour (0xff121216));
+    g.setColour (palette::fieldBackground);
     g.fillRoundedRectangle (picture, 8.0f);
 
     brin::SharedGfx::drawText (g, differs ? "Portadas distintas" : "Sin portada", {6.0f, 6.0f, w, h / 2.0f + 6.0f},
-                               13.0f, 1, juce::Colour (0xff80808c), juce::Justification::centredBottom, 0.0f);
+                               13.0f, 1, palette::dimText, juce::Justification::centredBottom, 0.0f);
     brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("Arrastra una imagen aquí"),
                                {6.0f, h / 2.0f + 12.0f, w, juce::jmax (h / 2.0f - 6.0f, 0.0f)}, 11.0f, 0,
-                               juce::Colour (0xff5a5a66), juce::Justification::centredTop, 0.0f);
+                               palette::faintText, juce::Justification::centredTop, 0.0f);
 }
 
 void CoverView::mouseUp (const juce::MouseEvent&)

@@ -3,6 +3,7 @@
 #include "sheet/TagSheet.h"
 #include "ui/Btn.h"
 #include "ui/Main.h"
+#include "ui/Palette.h"
 #include "ui/SharedGfx.h"
 #include "ui/TextEditorStyle.h"
 
@@ -64,11 +65,11 @@ FieldRow::FieldRow (int field, Main& main)
 
     caption.setText (fieldCaption (fieldIndex), juce::dontSendNotification);
     caption.setFont (brin::SharedGfx::font (12.5f, 0));
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffa7a7b2));
+    caption.setColour (juce::Label::textColourId, palette::labelText);
     addAndMakeVisible (caption);
 
     styleTextEditor (editor, 13.0f);
-    editor.setTextToShowWhenEmpty ({}, juce::Colour (0xff5a5a66));
+    editor.setTextToShowWhenEmpty ({}, palette::faintText);
     addAndMakeVisible (editor);
     editor.onTextChange = [this, &main] { main.onFieldEdited (*this); };
     editor.onReturnKey = [this] { editor.giveAwayKeyboardFocus(); };

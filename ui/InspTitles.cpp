@@ -2,6 +2,7 @@
 
 #include "ui/FieldRow.h"
 #include "ui/Main.h"
+#include "ui/Palette.h"
 #include "ui/Readouts.h"
 #include "ui/SharedGfx.h"
 
@@ -10,8 +11,6 @@ namespace sx::ui
 
 namespace
 {
-    const juce::Colour titleColour (0xff80808c), noteColour (0xffd0a6ff);
-
     void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area, float height, int weight,
                juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft,
                float spacing = 0.0f)
@@ -28,9 +27,9 @@ InspTitles::InspTitles (Main& mainView)
 
 void InspTitles::paintHeading (juce::Graphics& g, float y, const juce::String& title, const juce::String& note)
 {
-    text (g, title, {20.0f, y, 240.0f, 16.0f}, 10.5f, 2, titleColour, juce::Justification::centredLeft, 2.5f);
+    text (g, title, {20.0f, y, 240.0f, 16.0f}, 10.5f, 2, palette::dimText, juce::Justification::centredLeft, 2.5f);
     if (note.isNotEmpty())
-        text (g, note, {200.0f, y, 250.0f, 16.0f}, 11.0f, 1, noteColour, juce::Justification::centredRight);
+        text (g, note, {200.0f, y, 250.0f, 16.0f}, 11.0f, 1, palette::lightAccent, juce::Justification::centredRight);
 }
 
 void InspTitles::paintCoverCheck (juce::Graphics& g)
@@ -42,7 +41,7 @@ void InspTitles::paintCoverCheck (juce::Graphics& g)
     const auto& cover = current->data.sheet.cover;
     const auto& decoded = main.coverPreview.get (cover.data); // decoded once, shared with the refresh
     text (g, coverLine (decoded.width, decoded.height, cover.mimeType, cover.data.getSize()),
-          {262.0f, 222.0f, 200.0f, 16.0f}, 11.0f, 0, titleColour);
+          {262.0f, 222.0f, 200.0f, 16.0f}, 11.0f, 0, palette::dimText);
     const auto check = coverSizeCheck (decoded.width, decoded.height);
     text (g, check.text, {262.0f, 240.0f, 200.0f, 16.0f}, 11.0f, 1, check.colour);
 }
@@ -55,12 +54,12 @@ void InspTitles::paintReadouts (juce::Graphics& g, float y0)
     for (int i = 0; i < 4; ++i)
     {
         const float x = 20.0f + (float)i * (boxWidth + 8.0f);
-        g.setColour (juce::Colour (0xff121216));
+        g.setColour (palette::fieldBackground);
         g.fillRoundedRectangle (x, y0, boxWidth, 56.0f, 8.0f);
-        g.setColour (juce::Colour (0xff2c2c34));
+        g.setColour (palette::editorOutline);
         g.drawRoundedRectangle (x + 0.5f, y0 + 0.5f, juce::jmax (boxWidth - 1.0f, 0.0f), 55.0f, 8.0f, 1.0f);
 
-        text (g, readoutCaption (i), {x + 10.0f, y0 + 7.0f, boxWidth - 14.0f, 12.0f}, 9.0f, 1, titleColour,
+        text (g, readoutCaption (i), {x + 10.0f, y0 + 7.0f, boxWidth - 14.0f, 12.0f}, 9.0f, 1, palette::dimText,
               juce::Justification::centredLeft, 1.5f);
         const auto value = readoutValue (i, analysis);
         text (g, value.text, {x + 10.0f, y0 + 22.0f, boxWidth - 14.0f, 28.0f}, 19.0f, 2, value.colour);

@@ -1,5 +1,6 @@
 #include "ui/Look.h"
 
+#include "ui/Palette.h"
 #include "ui/SharedGfx.h"
 
 namespace sx::ui
@@ -28,36 +29,36 @@ namespace
 
 Look::Look()
 {
-    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff131317));
-    setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff121216));
-    setColour (juce::TextEditor::textColourId, juce::Colour (0xffececf2));
-    setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2c2c34));
-    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffa06bff));
-    setColour (juce::TextEditor::highlightColourId, juce::Colour (0x59a06bff));
-    setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffd0a6ff));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff1e1e25));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xffd9d9e0));
-    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff80808c));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff2b2342));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
-    setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff3a3a44));
-    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff1a1a1f));
-    setColour (juce::ListBox::outlineColourId, juce::Colour (0xff0d0d10));
-    setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0xff202026));
-    setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0xff80808c));
-    setColour (juce::TableHeaderComponent::outlineColourId, juce::Colour (0xff0d0d10));
-    setColour (juce::TableHeaderComponent::highlightColourId, juce::Colour (0xff2b2342));
-    setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff1c1c22));
-    setColour (juce::AlertWindow::textColourId, juce::Colour (0xffd9d9e0));
-    setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xffa06bff));
-    setColour (juce::Label::textColourId, juce::Colour (0xffd9d9e0));
-    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xff26262e));
-    setColour (juce::TooltipWindow::textColourId, juce::Colour (0xffd9d9e0));
-    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff3a3a44));
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff26262c));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffd9d9e0));
-    setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xff121216));
-    setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffa06bff));
+    setColour (juce::ResizableWindow::backgroundColourId, palette::windowBackground);
+    setColour (juce::TextEditor::backgroundColourId, palette::fieldBackground);
+    setColour (juce::TextEditor::textColourId, palette::editorText);
+    setColour (juce::TextEditor::outlineColourId, palette::editorOutline);
+    setColour (juce::TextEditor::focusedOutlineColourId, palette::accent);
+    setColour (juce::TextEditor::highlightColourId, palette::textSelection);
+    setColour (juce::CaretComponent::caretColourId, palette::lightAccent);
+    setColour (juce::PopupMenu::backgroundColourId, palette::popupBackground);
+    setColour (juce::PopupMenu::textColourId, palette::text);
+    setColour (juce::PopupMenu::headerTextColourId, palette::dimText);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, palette::accentTintedDark);
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    setColour (juce::ScrollBar::thumbColourId, palette::borderGrey);
+    setColour (juce::ListBox::backgroundColourId, palette::listBackground);
+    setColour (juce::ListBox::outlineColourId, palette::darkOutline);
+    setColour (juce::TableHeaderComponent::backgroundColourId, palette::headerBackground);
+    setColour (juce::TableHeaderComponent::textColourId, palette::dimText);
+    setColour (juce::TableHeaderComponent::outlineColourId, palette::darkOutline);
+    setColour (juce::TableHeaderComponent::highlightColourId, palette::accentTintedDark);
+    setColour (juce::AlertWindow::backgroundColourId, palette::alertBackground);
+    setColour (juce::AlertWindow::textColourId, palette::text);
+    setColour (juce::AlertWindow::outlineColourId, palette::accent);
+    setColour (juce::Label::textColourId, palette::text);
+    setColour (juce::TooltipWindow::backgroundColourId, palette::tooltipBackground);
+    setColour (juce::TooltipWindow::textColourId, palette::text);
+    setColour (juce::TooltipWindow::outlineColourId, palette::borderGrey);
+    setColour (juce::TextButton::buttonColourId, palette::buttonColour);
+    setColour (juce::TextButton::textColourOffId, palette::text);
+    setColour (juce::ProgressBar::backgroundColourId, palette::fieldBackground);
+    setColour (juce::ProgressBar::foregroundColourId, palette::accent);
 }
 
 bool Look::isOn (const juce::Button& button)
@@ -75,7 +76,7 @@ void Look::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int
                                                      (float)thumbSize - 4.0f, 0.4f * (float)height);
     if (thumb.isEmpty())
         return;
-    g.setColour (juce::Colour (isMouseOver ? 0xff4a4a55 : 0xff33333c));
+    g.setColour (isMouseOver ? palette::controlGrey : palette::scrollThumb);
     g.fillRoundedRectangle (thumb, juce::jmin (thumb.getWidth(), thumb.getHeight()) / 2.0f);
 }
 
@@ -93,14 +94,14 @@ void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const 
 
     if (primary)
     {
-        fillVertical (g, shape, radius, faded (juce::Colour (down ? 0xff7a4bd6 : 0xff8c5ae8), enabled),
-                      faded (juce::Colour (0xff6c3fcc), enabled));
+        fillVertical (g, shape, radius, faded (down ? palette::primaryTopPressed : palette::primaryTop, enabled),
+                      faded (palette::primaryBottom, enabled));
         if (highlighted)
         {
-            g.setColour (faded (juce::Colour (0x14ffffff), enabled));
+            g.setColour (faded (palette::hoverSheen, enabled));
             g.fillRoundedRectangle (shape, radius);
         }
-        g.setColour (faded (juce::Colour (0xff3a2170), enabled));
+        g.setColour (faded (palette::primaryOutline, enabled));
         g.drawRoundedRectangle (shape, radius, 1.0f);
         return;
     }
@@ -109,17 +110,17 @@ void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const 
     {
         if (on)
         {
-            g.setColour (faded (juce::Colour (0xff2b2342), enabled));
+            g.setColour (faded (palette::accentTintedDark, enabled));
             g.fillRoundedRectangle (shape, radius);
         }
-        g.setColour (faded (juce::Colour (on ? 0xffa06bff : highlighted ? 0xff80808c : 0xff3a3a44), enabled));
+        g.setColour (faded (on ? palette::accent : highlighted ? palette::dimText : palette::borderGrey, enabled));
         g.drawRoundedRectangle (shape, radius, 1.0f);
         return;
     }
 
-    fillVertical (g, shape, radius, faded (juce::Colour (highlighted ? 0xff31313a : 0xff2b2b33), enabled),
-                  faded (juce::Colour (down ? 0xff1f1f25 : 0xff24242a), enabled));
-    g.setColour (faded (juce::Colour (on ? 0xffa06bff : 0xff0d0d10), enabled));
+    fillVertical (g, shape, radius, faded (highlighted ? palette::buttonTopHover : palette::buttonTop, enabled),
+                  faded (down ? palette::buttonBottomPressed : palette::buttonBottom, enabled));
+    g.setColour (faded (on ? palette::accent : palette::darkOutline, enabled));
     g.drawRoundedRectangle (shape, radius, 1.0f);
 }
 
@@ -134,13 +135,13 @@ void Look::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bo
     const bool primary = flag (button, "primary");
     const auto& props = button.getProperties();
 
-    juce::Colour colour (0xffd9d9e0);
+    auto colour = palette::text;
     if (primary)
         colour = juce::Colours::white;
     else if (flag (button, "danger"))
-        colour = juce::Colour (0xffe5484d);
+        colour = palette::danger;
     else if (chip)
-        colour = isOn (button) ? juce::Colours::white : juce::Colour (0xffc4c4ce);
+        colour = isOn (button) ? juce::Colours::white : palette::chipCaptionOff;
     if (!button.isEnabled())
         colour = colour.withAlpha (disabledOpacity);
 
@@ -166,10 +167,10 @@ void Look::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce
 
     if (focused)
     {
-        g.setColour (juce::Colour (0x33a06bff));
+        g.setColour (palette::focusRing);
         g.drawRoundedRectangle (-1.0f, -1.0f, juce::jmax (w + 2.0f, 0.0f), juce::jmax (h + 2.0f, 0.0f), 7.5f, 3.0f);
     }
-    g.setColour (juce::Colour (focused ? 0xffa06bff : 0xff2c2c34));
+    g.setColour (focused ? palette::accent : palette::editorOutline);
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 6.0f, 1.0f);
 }
 
@@ -194,9 +195,9 @@ void Look::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce
                          juce::TextLayout& textLayout)
 {
     const auto bounds = alert.getLocalBounds();
-    g.setColour (juce::Colour (0xff1c1c22));
+    g.setColour (palette::alertBackground);
     g.fillRect (bounds);
-    g.setColour (juce::Colour (0xb2a06bff));
+    g.setColour (palette::alertOutline);
     g.drawRect (bounds, 1);
     textLayout.draw (g, textArea.toFloat());
 }
@@ -213,7 +214,7 @@ juce::Font Look::getAlertWindowMessageFont()
 void Look::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
-    g.setColour (juce::Colour (0xff3a3a44));
+    g.setColour (palette::borderGrey);
     g.drawRect (0, 0, width, height, 1);
 }
 
@@ -243,8 +244,8 @@ juce::Font Look::getLabelFont (juce::Label&)
 
 void Look::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
 {
-    g.fillAll (juce::Colour (0xff202026));
-    g.setColour (juce::Colour (0xff0d0d10));
+    g.fillAll (palette::headerBackground);
+    g.setColour (palette::darkOutline);
     g.fillRect (0, header.getHeight() - 1, header.getWidth(), 1);
 }
 
@@ -252,20 +253,19 @@ void Look::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&
                                   int width, int height, bool, bool, int)
 {
     brin::SharedGfx::drawText (g, columnName, {10.0f, 0.0f, (float)(width - 12), (float)height}, 10.5f, 1,
-                               juce::Colour (0xff80808c), juce::Justification::centredLeft, 1.2f);
+                               palette::dimText, juce::Justification::centredLeft, 1.2f);
 }
 
 void Look::drawProgressBar (juce::Graphics& g, juce::ProgressBar&, int width, int height, double progress,
                             const juce::String& textToShow)
 {
     const float w = (float)width, h = (float)height, radius = h / 2.0f;
-    g.setColour (juce::Colour (0xff121216));
+    g.setColour (palette::fieldBackground);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, radius);
 
     if (progress > 0.0)
     {
-        g.setGradientFill (
-            juce::ColourGradient::horizontal (juce::Colour (0xffa06bff), 0.0f, juce::Colour (0xffff4fae), w));
+        g.setGradientFill (juce::ColourGradient::horizontal (palette::accent, 0.0f, palette::pink, w));
         g.fillRoundedRectangle (0.0f, 0.0f, juce::jmax (w * (float)juce::jmin (progress, 1.0), 0.0f), h, radius);
     }
 

@@ -5,6 +5,7 @@
 #include "SondrixData.h"
 #include "ui/FieldRow.h"
 #include "ui/InspTitles.h"
+#include "ui/Palette.h"
 #include "ui/Player.h"
 #include "ui/TextEditorStyle.h"
 
@@ -60,12 +61,12 @@ Main::Main()
     templatesButton.setTooltip (juce::String::fromUTF8 ("Tus créditos guardados (productor, estudio, ℗...)"));
 
     styleTextEditor (searchBox, 12.5f);
-    searchBox.setTextToShowWhenEmpty (juce::String::fromUTF8 ("⌕  Buscar en la lista…"), juce::Colour (0xff5a5a66));
+    searchBox.setTextToShowWhenEmpty (juce::String::fromUTF8 ("⌕  Buscar en la lista…"), palette::faintText);
     searchBox.onTextChange = [this] { applySearchFilter(); };
     addAndMakeVisible (searchBox);
 
     table.setRowHeight (58);
-    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff1a1a1f));
+    table.setColour (juce::ListBox::backgroundColourId, palette::listBackground);
     table.setOutlineThickness (0);
     table.setMultipleSelectionEnabled (false);
     auto& header = table.getHeader();

@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include "ui/Palette.h"
 #include "ui/PatternDialog.h"
 
 namespace sx::ui
@@ -35,7 +36,7 @@ void Main::showPatternDialog (std::unique_ptr<PatternDialog> dialog, const juce:
 {
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
-    options.dialogBackgroundColour = juce::Colour (0xff1a1a1f);
+    options.dialogBackgroundColour = palette::listBackground;
     const int width = dialog->getWidth(), height = dialog->getHeight();
     options.content.setOwned (dialog.release());
     options.componentToCentreAround = this;

@@ -1,6 +1,8 @@
 #include "ui/FieldRow.h"
+
 #include "ui/InspRules.h"
 #include "ui/Main.h"
+#include "ui/Palette.h"
 #include "ui/Player.h"
 
 namespace sx::ui
@@ -21,11 +23,11 @@ void Main::refreshInspector()
         const auto shown = shownFieldValue (row->fieldIndex, applyToAll, targets, current);
         auto& editor = row->editor;
         // Set first, so the text put in below takes it too.
-        editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffececf2));
+        editor.setColour (juce::TextEditor::textColourId, palette::editorText);
         // Leaves the caret and selection of a user typing the very same text alone.
         if (!(editor.hasKeyboardFocus (true) && editor.getText() == shown.text))
             editor.setText (shown.text, false);
-        editor.setTextToShowWhenEmpty (shown.differs ? "(varios)" : "", juce::Colour (0xff5a5a66));
+        editor.setTextToShowWhenEmpty (shown.differs ? "(varios)" : "", palette::faintText);
         editor.setEnabled (!targets.empty() || current != nullptr);
     }
 

@@ -4,6 +4,7 @@
 #include "ui/InspTitles.h"
 #include "ui/Main.h"
 #include "ui/MainTexts.h"
+#include "ui/Palette.h"
 #include "ui/Player.h"
 #include "ui/SharedGfx.h"
 
@@ -166,10 +167,6 @@ void Main::resized()
 
 namespace
 {
-    constexpr juce::uint32 background = 0xff131317, panel = 0xff1a1a1f, separator = 0xff0d0d10,
-                           footerBackground = 0xff0e0e11, muted = 0xff80808c, dim = 0xff5a5a66, label = 0xffa7a7b2,
-                           unsavedColour = 0xffd6b44a, statusColour = 0xffd0a6ff;
-
     void paintWordmark (juce::Graphics& g)
     {
         auto font = brin::SharedGfx::font (25.0f, 2);
@@ -180,14 +177,14 @@ namespace
 
         juce::GlyphArrangement first;
         first.addLineOfText (font, head, 74.0f, baseline);
-        g.setColour (juce::Colour (0xffeeeef3));
+        g.setColour (palette::wordmark);
         first.draw (g);
 
         juce::GlyphArrangement second;
         const float tailX = 74.0f + first.getBoundingBox (0, -1, true).getWidth() + 0.1f * font.getHeight();
         second.addLineOfText (font, tail, tailX, baseline);
         const auto box = second.getBoundingBox (0, -1, true);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffc49bff), box.getX(), 0.0f, juce::Colour (0xffff6fc0),
+        g.setGradientFill (juce::ColourGradient (palette::softAccent, box.getX(), 0.0f, palette::wordmarkPink,
                                                  box.getRight(), 0.0f, false));
         second.draw (g);
     }
@@ -198,13 +195,13 @@ void Main::paint (juce::Graphics& g)
     const float w = (float)getWidth(), h = (float)getHeight();
     using R = juce::Rectangle<float>;
 
-    g.fillAll (juce::Colour (background));
+    g.fillAll (palette::windowBackground);
 
     // Header
-    g.setGradientFill (
-        juce::ColourGradient (juce::Colour (0xff1d1d23), 0.0f, 0.0f, juce::Colour (0xff17171c), 0.0f, 74.0f, false));
+    g.setGradientFill (juce::ColourGradient (palette::headerGradientTop, 0.0f, 0.0f, palette::headerGradientBottom,
+                                             0.0f, 74.0f, false));
     g.fillRect (R (0, 0, w, 74));
-    g.setColour (juce::Colour (separator));
+    g.setColour (palette::darkOutline);
     g.fillRect (R (0, 73, w, 1));
     if (iconImage.isValid())
         g.drawImage (iconImage, R (16, 13, 48, 48), juce::RectanglePlacement::centred);
@@ -212,34 +209,33 @@ void Main::paint (juce::Graphics& g)
     auto subtitleFont = brin::SharedGfx::font (9.0f, 1);
     subtitleFont.setExtraKerningFactor (2.6f / 9.0f);
     g.setFont (subtitleFont);
-    g.setColour (juce::Colour (muted));
+    g.setColour (palette::dimText);
     g.drawText (juce::String::fromUTF8 ("EDITOR DE FICHAS · HARROWDENE"), R (75, 44, 240, 14),
                 juce::Justification::centredLeft, true);
     if (logoImage.isValid())
         g.drawImage (logoImage, R (w - 136, 20, 120, 34), juce::RectanglePlacement::centred);
 
     // Right-hand panel and the export panel's captions
-    g.setColour (juce::Colour (panel));
+    g.setColour (palette::listBackground);
     g.fillRect (R (w - 470, 74, 470, h - 104));
-    g.setColour (juce::Colour (separator));
+    g.setColour (palette::darkOutline);
     g.fillRect (R (w - 471, 74, 1, h - 104));
     g.fillRect (R (w - 470, h - 244, 470, 1));
 
     const auto left = juce::Justification::centredLeft;
-    brin::SharedGfx::drawText (g, "EXPORTAR", R (w - 450, h - 230, 200, 16), 10.5f, 2, juce::Colour (muted), left,
-                               2.5f);
+    brin::SharedGfx::drawText (g, "EXPORTAR", R (w - 450, h - 230, 200, 16), 10.5f, 2, palette::dimText, left, 2.5f);
     if (auto* track = getCurrentTrack())
         brin::SharedGfx::drawText (
             g, exampleExportName (settings.pattern, settings.wav, settings.mp3, track->data.sheet, track->data.path),
-            layoutMain (getWidth(), getHeight()).exampleName.toFloat(), 10.5f, 0, juce::Colour (dim),
+            layoutMain (getWidth(), getHeight()).exampleName.toFloat(), 10.5f, 0, palette::faintText,
             juce::Justification::centredRight, 0.0f);
-    brin::SharedGfx::drawText (g, "Nombre", R (w - 450, h - 160, 80, 32), 12.0f, 0, juce::Colour (label), left, 0.0f);
-    brin::SharedGfx::drawText (g, "Carpeta", R (w - 450, h - 122, 80, 32), 12.0f, 0, juce::Colour (label), left, 0.0f);
+    brin::SharedGfx::drawText (g, "Nombre", R (w - 450, h - 160, 80, 32), 12.0f, 0, palette::labelText, left, 0.0f);
+    brin::SharedGfx::drawText (g, "Carpeta", R (w - 450, h - 122, 80, 32), 12.0f, 0, palette::labelText, left, 0.0f);
 
     // Footer
-    g.setColour (juce::Colour (footerBackground));
+    g.setColour (palette::footerBackground);
     g.fillRect (R (0, h - 30, w, 30));
-    g.setColour (juce::Colour (separator));
+    g.setColour (palette::darkOutline);
     g.fillRect (R (0, h - 30, w, 1));
 
     int marked = 0, unsaved = 0;
@@ -251,15 +247,15 @@ void Main::paint (juce::Graphics& g)
     const bool statusActive = isStatusActive (juce::Time::getMillisecondCounter(), statusExpiry);
 
     g.setFont (brin::SharedGfx::font (11.5f, 0));
-    g.setColour (juce::Colour (muted));
+    g.setColour (palette::dimText);
     g.drawText (selectionSummary (marked, (int)tracks.size()), R (16, h - 30, 260, 30), left, true);
-    g.setColour (juce::Colour (unsaved > 0 ? unsavedColour : muted));
+    g.setColour (unsaved > 0 ? palette::caution : palette::dimText);
     g.drawText (unsavedSummary (unsaved), R (280, h - 30, 220, 30), left, true);
-    g.setColour (juce::Colour (statusActive ? statusColour : muted));
+    g.setColour (statusActive ? palette::lightAccent : palette::dimText);
     g.drawText (footerMessage (statusActive, statusText, pendingAnalyses), R (510, h - 30, w - 970, 30), left, true);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
-        g.setColour (juce::Colour (dim));
+        g.setColour (palette::faintText);
         g.drawText (app->getApplicationVersion(), R (w - 460, h - 30, 444, 30), juce::Justification::centredRight,
                     true);
     }
@@ -270,28 +266,27 @@ void Main::paintDropHint (juce::Graphics& g)
     const auto box = dropHintBox (getWidth(), getHeight(), (int)visibleTracks.size());
     if (box.isEmpty())
         return;
-    const juce::Colour accent (0xffa06bff);
     if (fileDragOver)
     {
-        g.setColour (accent.withAlpha (0.08f));
+        g.setColour (palette::accent.withAlpha (0.08f));
         g.fillRoundedRectangle (box, 14.0f);
     }
     juce::Path outline, dashed;
     outline.addRoundedRectangle (box, 14.0f);
     const float dashes[] = {8.0f, 6.0f};
     juce::PathStrokeType (2.0f).createDashedStroke (dashed, outline, dashes, 2);
-    g.setColour (fileDragOver ? accent : juce::Colour (0xff3a3150));
+    g.setColour (fileDragOver ? palette::accent : palette::dropHintOutline);
     g.fillPath (dashed);
 
     const float m = box.getCentreY(), x = box.getX(), w = box.getWidth();
     const auto centred = juce::Justification::centred;
-    brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("⇣"), {x, m - 52, w, 36}, 30.0f, 1, juce::Colour (0xff7a5ac0),
+    brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("⇣"), {x, m - 52, w, 36}, 30.0f, 1, palette::dropHintArrow,
                                centred, 0.0f);
     const auto invitation = tracks.empty() ? juce::String::fromUTF8 ("Arrastra aquí tus masters o una carpeta")
                                            : juce::String::fromUTF8 ("Arrastra más temas aquí");
-    brin::SharedGfx::drawText (g, invitation, {x, m - 12, w, 24}, 15.0f, 1, juce::Colour (0xffc9c9d3), centred, 0.0f);
+    brin::SharedGfx::drawText (g, invitation, {x, m - 12, w, 24}, 15.0f, 1, palette::dropHintText, centred, 0.0f);
     brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("WAV · MP3 · FLAC · M4A · AIFF"), {x, m + 14, w, 18}, 12.0f,
-                               0, juce::Colour (muted), centred, 0.0f);
+                               0, palette::dimText, centred, 0.0f);
 }
 
 void Main::paintOverChildren (juce::Graphics&) {}

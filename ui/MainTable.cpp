@@ -1,7 +1,7 @@
 #include "ui/Main.h"
 
 #include "ui/Check.h"
-
+#include "ui/Palette.h"
 #include "ui/SharedGfx.h"
 #include "ui/TextEditorStyle.h"
 #include "ui/TrackCells.h"
@@ -12,8 +12,6 @@ namespace sx::ui
 namespace
 {
     constexpr int columnCount = 12;
-    const juce::Colour dimText (0xff80808c);
-    const juce::Colour valueText (0xffd9d9e0);
 
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float height, int weight,
                    juce::Colour colour, float spacing = 0.0f)
@@ -39,9 +37,9 @@ namespace
             g.drawImage (thumbnail, box, juce::RectanglePlacement::fillDestination);
             return;
         }
-        g.setColour (juce::Colour (0xff2a2a31));
+        g.setColour (palette::noCoverBox);
         g.fillRoundedRectangle (box, 5.0f);
-        brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("♪"), box, 15.0f, 0, juce::Colour (0xff5a5a66),
+        brin::SharedGfx::drawText (g, juce::String::fromUTF8 ("♪"), box, 15.0f, 0, palette::faintText,
                                    juce::Justification::centred, 0.0f);
     }
 
@@ -49,8 +47,8 @@ namespace
     {
         const bool hasTitle = track.sheet.fields[Title].isNotEmpty();
         drawText (g, titleLine (track), {10.0f, 10.0f, (float)(width - 14), 20.0f}, 13.0f, 1,
-                  hasTitle ? juce::Colour (0xfff0f0f5) : dimText);
-        drawText (g, fileLine (track), {10.0f, 30.0f, (float)(width - 14), 16.0f}, 10.5f, 0, dimText);
+                  hasTitle ? palette::brightText : palette::dimText);
+        drawText (g, fileLine (track), {10.0f, 30.0f, (float)(width - 14), 16.0f}, 10.5f, 0, palette::dimText);
     }
 
     void paintLoudness (juce::Graphics& g, const TrackData& track, int width, int height)
@@ -58,16 +56,17 @@ namespace
         const auto text = loudnessText (track);
         const bool analysing = track.analysis.analysing;
         const bool measured = !analysing && track.analysis.ok && track.analysis.lufsIntegrated > -90.0f;
-        drawText (g, text, standardBox (width, height), analysing ? 13.0f : 12.5f, 0, measured ? valueText : dimText);
+        drawText (g, text, standardBox (width, height), analysing ? 13.0f : 12.5f, 0,
+                  measured ? palette::text : palette::dimText);
     }
 
     void paintFormatChip (juce::Graphics& g, const juce::String& format, int height)
     {
         const float chipWidth = brin::SharedGfx::font (10.0f, 2).getStringWidthFloat (format) + 16.0f;
         const juce::Rectangle<float> chip (10.0f, (float)height / 2.0f - 10.0f, chipWidth, 20.0f);
-        g.setColour (juce::Colour (0xff2d2d35));
+        g.setColour (palette::formatChip);
         g.fillRoundedRectangle (chip, 4.0f);
-        brin::SharedGfx::drawText (g, format, chip, 10.0f, 2, juce::Colour (0xffb9b9c4), juce::Justification::centred,
+        brin::SharedGfx::drawText (g, format, chip, 10.0f, 2, palette::formatChipText, juce::Justification::centred,
                                    1.0f);
     }
 
@@ -76,7 +75,7 @@ namespace
         const auto state = saveState (track);
         g.setColour (state.colour);
         g.fillEllipse (10.0f, (float)height / 2.0f - 4.0f, 8.0f, 8.0f);
-        drawText (g, state.label, {24.0f, 0.0f, (float)(width - 26), (float)height}, 11.5f, 1, valueText);
+        drawText (g, state.label, {24.0f, 0.0f, (float)(width - 26), (float)height}, 11.5f, 1, palette::text);
     }
 } // namespace
 
@@ -89,17 +88,17 @@ void Main::paintRowBackground (juce::Graphics& g, int row, int width, int height
 {
     const bool marked = row >= 0 && row < (int)visibleTracks.size() && visibleTracks[(size_t)row]->data.marked;
     if (selected)
-        g.fillAll (juce::Colour (0xff2b2342));
+        g.fillAll (palette::accentTintedDark);
     else if (marked)
-        g.fillAll (juce::Colour (0xff241f33));
+        g.fillAll (palette::markedRow);
     else
-        g.fillAll (juce::Colour (row % 2 != 0 ? 0xff1c1c21 : 0xff1a1a1f));
+        g.fillAll (row % 2 != 0 ? palette::alternateRow : palette::listBackground);
     if (selected)
     {
-        g.setColour (juce::Colour (0xffa06bff));
+        g.setColour (palette::accent);
         g.fillRect (0, 0, 3, height);
     }
-    g.setColour (juce::Colour (0xff111115));
+    g.setColour (palette::rowLine);
     g.fillRect (0, height - 1, width, 1);
 }
 
@@ -115,7 +114,7 @@ void Main::paintCell (juce::Graphics& g, int row, int columnId, int width, int h
             paintCheckBox (g, data.marked, width, height);
             break;
         case 2:
-            drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, dimText);
+            drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, palette::dimText);
             break;
         case 3:
             paintCover (g, track.thumbnail);
@@ -133,7 +132,7 @@ void Main::paintCell (juce::Graphics& g, int row, int columnId, int width, int h
             paintSaveState (g, data, width, height);
             break;
         default: // 5 to 9
-            drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, valueText);
+            drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, palette::text);
             break;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/PatternDialog.h"
 
 #include "ui/Main.h"
+#include "ui/Palette.h"
 #include "ui/PatternPlan.h"
 #include "ui/Player.h"
 #include "ui/SharedGfx.h"
@@ -11,9 +12,6 @@ namespace sx::ui
 
 namespace
 {
-    const juce::Colour background (0xff1a1a1f), bright (0xfff0f0f5), muted (0xff80808c), arrow (0xff5a5a66),
-        unfit (0xffe5484d);
-
     void text (juce::Graphics& g, const juce::String& s, float x, float y, float w, float h, float height, int weight,
                juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft,
                float spacing = 0.0f)
@@ -61,19 +59,19 @@ void PatternDialog::resized()
 
 void PatternDialog::paint (juce::Graphics& g)
 {
-    g.fillAll (background);
+    g.fillAll (palette::listBackground);
     text (g,
           mode ? juce::String ("Cambiar el nombre de los archivos")
                : juce::String ("Llenar la ficha desde el nombre del archivo"),
-          24, 18, 700, 24, 17.0f, 2, bright);
+          24, 18, 700, 24, 17.0f, 2, palette::brightText);
     text (g,
           mode ? juce::String::fromUTF8 (
                      "Patrón (usa {n} {artista} {titulo} {feat} {album} {anio} {bpm} {tono}). Se usa la ficha de "
                      "cada tema.")
                : juce::String::fromUTF8 (
                      "Escribe cómo están nombrados tus archivos, por ejemplo:  {n} - {artista} - {titulo}"),
-          24, 44, 712, 20, 12.0f, 0, muted);
-    text (g, "VISTA PREVIA", 24, 120, 300, 16, 10.5f, 2, muted, juce::Justification::centredLeft, 2.0f);
+          24, 44, 712, 20, 12.0f, 0, palette::dimText);
+    text (g, "VISTA PREVIA", 24, 120, 300, 16, 10.5f, 2, palette::dimText, juce::Justification::centredLeft, 2.0f);
 
     if (main == nullptr)
         return;
@@ -82,13 +80,14 @@ void PatternDialog::paint (juce::Graphics& g)
     float y = 144.0f;
     for (const auto& row : preview.rows)
     {
-        text (g, row.oldName, 24, y, 330, 20, 12.0f, 0, muted);
-        text (g, juce::String::fromUTF8 ("→"), 356, y, 24, 20, 13.0f, 0, arrow, juce::Justification::centred);
-        text (g, row.newText, 384, y, 352, 20, 12.0f, 1, row.fits ? bright : unfit);
+        text (g, row.oldName, 24, y, 330, 20, 12.0f, 0, palette::dimText);
+        text (g, juce::String::fromUTF8 ("→"), 356, y, 24, 20, 13.0f, 0, palette::faintText,
+              juce::Justification::centred);
+        text (g, row.newText, 384, y, 352, 20, 12.0f, 1, row.fits ? palette::brightText : palette::danger);
         y += 26.0f;
     }
     if (preview.more)
-        text (g, juce::String::fromUTF8 ("…"), 24, y, 700, 20, 13.0f, 0, muted);
+        text (g, juce::String::fromUTF8 ("…"), 24, y, 700, 20, 13.0f, 0, palette::dimText);
 }
 
 void PatternDialog::apply()

@@ -1,6 +1,7 @@
 #include "ui/Player.h"
 
 #include "sheet/TagSheet.h"
+#include "ui/Palette.h"
 #include "ui/SharedGfx.h"
 
 namespace sx::ui
@@ -146,13 +147,13 @@ void Player::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const int cy = h / 2;
 
-    g.fillAll (juce::Colour (0xff202026));
-    g.setColour (juce::Colour (0xff0d0d10));
+    g.fillAll (palette::headerBackground);
+    g.setColour (palette::darkOutline);
     g.fillRect (0, 0, w, 1);
 
     const auto button = juce::Rectangle<float> ((float)buttonX, (float)(cy - 26), (float)buttonSize, (float)buttonSize);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffa06bff), button.getX(), button.getY(),
-                                             juce::Colour (0xffff4fae), button.getRight(), button.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (palette::accent, button.getX(), button.getY(), palette::pink,
+                                             button.getRight(), button.getBottom(), false));
     g.fillEllipse (button);
 
     g.setColour (juce::Colours::white);
@@ -169,9 +170,9 @@ void Player::paint (juce::Graphics& g)
     }
 
     brin::SharedGfx::drawText (g, title.isEmpty() ? juce::String ("Elige un tema para escucharlo") : title,
-                               {92.0f, 34.0f, 230.0f, 20.0f}, 14.0f, 1, juce::Colour (0xfff0f0f5),
+                               {92.0f, 34.0f, 230.0f, 20.0f}, 14.0f, 1, palette::brightText,
                                juce::Justification::centredLeft, 0.0f);
-    brin::SharedGfx::drawText (g, subtitle, {92.0f, 56.0f, 230.0f, 18.0f}, 11.0f, 0, juce::Colour (0xff80808c),
+    brin::SharedGfx::drawText (g, subtitle, {92.0f, 56.0f, 230.0f, 18.0f}, 11.0f, 0, palette::dimText,
                                juce::Justification::centredLeft, 0.0f);
 
     const int wave = waveWidth (w);
@@ -187,13 +188,13 @@ void Player::paint (juce::Graphics& g)
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (area.withRight (split));
-            g.setColour (juce::Colour (0xffc49bff));
+            g.setColour (palette::softAccent);
             thumbnail.drawChannel (g, area, 0.0, length, 0, 1.0f);
         }
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (area.withLeft (split));
-            g.setColour (juce::Colour (0xff4a4a56));
+            g.setColour (palette::waveformRest);
             thumbnail.drawChannel (g, area, 0.0, length, 0, 1.0f);
         }
 
@@ -201,13 +202,13 @@ void Player::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (px - 1.0f, 22.0f, 2.0f, (float)(h - 56 + 12)));
 
         g.setFont (brin::SharedGfx::font (11.5f, 0));
-        g.setColour (juce::Colour (0xff80808c));
+        g.setColour (palette::dimText);
         g.drawText (playerTimeText (position, length), juce::Rectangle<int> (w - 120, 40, 104, 20),
                     juce::Justification::centredRight, true);
     }
     else if (w - waveRightMargin > waveLeft)
     {
-        g.setColour (juce::Colour (0xff2c2c34));
+        g.setColour (palette::editorOutline);
         g.fillRect (waveLeft, (int)((h - 56) / 2.0 + waveTop), wave, 1);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/Readouts.h"
 
 #include "sheet/KeyNames.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -9,7 +10,6 @@ namespace sx::ui
 
 namespace
 {
-    const juce::Colour good (0xff3fb27f), caution (0xffd6b44a), bad (0xffe5484d), value (0xfff0f0f5);
     const auto none = juce::String::fromUTF8 ("—");
 } // namespace
 
@@ -23,12 +23,12 @@ juce::String coverLine (int width, int height, const juce::String& mimeType, siz
 ColouredText coverSizeCheck (int width, int height)
 {
     if (width != height)
-        return {juce::String::fromUTF8 ("⚠ No es cuadrada: usa Recortar"), caution};
+        return {juce::String::fromUTF8 ("⚠ No es cuadrada: usa Recortar"), palette::caution};
     if (width >= 3000)
-        return {juce::String::fromUTF8 ("✓ Lista para distribuidoras"), good};
+        return {juce::String::fromUTF8 ("✓ Lista para distribuidoras"), palette::good};
     if (width >= 1400)
-        return {juce::String::fromUTF8 ("✓ Bien · distribuidoras piden 3000"), caution};
-    return {juce::String::fromUTF8 ("⚠ Pequeña para distribuidoras"), bad};
+        return {juce::String::fromUTF8 ("✓ Bien · distribuidoras piden 3000"), palette::caution};
+    return {juce::String::fromUTF8 ("⚠ Pequeña para distribuidoras"), palette::danger};
 }
 
 juce::String readoutCaption (int box)
@@ -40,24 +40,26 @@ juce::String readoutCaption (int box)
 ColouredText readoutValue (int box, const AnalysisResult* analysis)
 {
     if (analysis == nullptr)
-        return {none, value};
+        return {none, palette::brightText};
     if (analysis->analysing)
-        return {juce::String::fromUTF8 ("…"), value};
+        return {juce::String::fromUTF8 ("…"), palette::brightText};
     if (!analysis->ok)
-        return {none, value};
+        return {none, palette::brightText};
 
     switch (box)
     {
         case 0: // halves go to the even neighbour, as when the tempo fills the sheet
-            return {analysis->bpm > 0.0f ? juce::String ((int)std::nearbyint (analysis->bpm)) : none, value};
+            return {analysis->bpm > 0.0f ? juce::String ((int)std::nearbyint (analysis->bpm)) : none,
+                    palette::brightText};
         case 1:
-            return {analysis->key >= 0 ? keyTextForFileName (keyName (analysis->key)) : none, value};
+            return {analysis->key >= 0 ? keyTextForFileName (keyName (analysis->key)) : none, palette::brightText};
         case 2:
-            return {analysis->lufsIntegrated > -90.0f ? juce::String (analysis->lufsIntegrated, 1) : none, value};
+            return {analysis->lufsIntegrated > -90.0f ? juce::String (analysis->lufsIntegrated, 1) : none,
+                    palette::brightText};
         default:
         {
             const float peak = analysis->truePeakDb;
-            const auto colour = peak > 0.0f ? bad : peak > -1.0f ? caution : value;
+            const auto colour = peak > 0.0f ? palette::danger : peak > -1.0f ? palette::caution : palette::brightText;
             return {peak > -90.0f ? juce::String (peak, 1) : none, colour};
         }
     }
@@ -71,8 +73,8 @@ ColouredText truePeakWarning (const AnalysisResult* analysis)
     if (analysis->truePeakDb > 0.0f)
         return {juce::String::fromUTF8 (
                     "⚠ El true peak pasa de 0 dB: el MP3 puede saturar. Baja el techo del limitador a -1 dB."),
-                bad};
-    return {"True peak alto: para MP3 lo ideal es -1 dBTP o menos.", caution};
+                palette::danger};
+    return {"True peak alto: para MP3 lo ideal es -1 dBTP o menos.", palette::caution};
 }
 
 } // namespace sx::ui

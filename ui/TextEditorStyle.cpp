@@ -1,5 +1,6 @@
 #include "ui/TextEditorStyle.h"
 
+#include "ui/Palette.h"
 #include "ui/SharedGfx.h"
 
 namespace sx::ui
@@ -10,7 +11,7 @@ void styleTextEditor (juce::TextEditor& editor, float fontSize)
     editor.applyFontToAllText (brin::SharedGfx::font (fontSize, 0), true);
     editor.setIndents (10, 0);
     editor.setJustification (juce::Justification::centredLeft);
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff121216));
+    editor.setColour (juce::TextEditor::backgroundColourId, palette::fieldBackground);
     editor.setSelectAllWhenFocused (false);
 }
 } // namespace sx::ui

@@ -1,6 +1,7 @@
 #include "ui/TrackCells.h"
 
 #include "sheet/KeyNames.h"
+#include "ui/Palette.h"
 
 namespace sx::ui
 {
@@ -85,12 +86,12 @@ juce::String loudnessText (const TrackData& track)
 SaveState saveState (const TrackData& track)
 {
     if (!track.readOk)
-        return {"Error", juce::Colour (0xffe5484d)};
+        return {"Error", palette::danger};
     if (track.hasUnsavedChanges())
-        return {"Sin guardar", juce::Colour (0xffd6b44a)};
+        return {"Sin guardar", palette::caution};
     if (sheetIsBlank (track.sheet))
-        return {"Sin ficha", juce::Colour (0xff5a5a66)};
-    return {"Guardado", juce::Colour (0xff3fb27f)};
+        return {"Sin ficha", palette::faintText};
+    return {"Guardado", palette::good};
 }
 
 } // namespace sx::ui
