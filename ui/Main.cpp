@@ -5,6 +5,7 @@
 #include "SondrixData.h"
 #include "ui/FieldRow.h"
 #include "ui/InspTitles.h"
+#include "ui/MainLayout.h"
 #include "ui/Palette.h"
 #include "ui/Player.h"
 #include "ui/TextEditorStyle.h"
@@ -65,7 +66,7 @@ Main::Main()
     searchBox.onTextChange = [this] { applySearchFilter(); };
     addAndMakeVisible (searchBox);
 
-    table.setRowHeight (58);
+    table.setRowHeight (MainLayout::tableRowHeight);
     table.setColour (juce::ListBox::backgroundColourId, palette::listBackground);
     table.setOutlineThickness (0);
     table.setMultipleSelectionEnabled (false);
@@ -78,7 +79,7 @@ Main::Main()
                                       : juce::TableHeaderComponent::visible);
     }
     header.setStretchToFitActive (true);
-    table.setHeaderHeight (36);
+    table.setHeaderHeight (MainLayout::tableHeaderHeight);
     addAndMakeVisible (table);
     table.addKeyListener (this);
     addKeyListener (this);

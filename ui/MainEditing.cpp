@@ -9,8 +9,6 @@ namespace
 {
     constexpr int maxUndoSnapshots = 60;
     constexpr int statusMilliseconds = 3500;
-    constexpr int headerHeight = 74;
-    constexpr int footerHeight = 30;
     constexpr int thumbnailWidth = 80;
 
     // Byte count and MIME type: cheap to compare on every refresh, changes whenever a cover command replaces it.
@@ -118,9 +116,10 @@ void Main::setCover (const CoverArt& cover)
 
 void Main::refreshHeaderAndFooter()
 {
-    repaint (0, 0, getWidth(), headerHeight);
-    repaint (0, getHeight() - footerHeight, getWidth(), footerHeight);
-    repaint (layoutMain (getWidth(), getHeight()).exampleName); // the example name shows the current sheet
+    const auto l = layoutMain (getWidth(), getHeight());
+    repaint (l.header);
+    repaint (l.footer);
+    repaint (l.exampleName); // the example name shows the current sheet
     refreshButtons();
 }
 
@@ -139,7 +138,7 @@ void Main::showStatus (const juce::String& text)
 {
     statusText = text;
     statusExpiry = juce::Time::getMillisecondCounter() + (juce::uint32)statusMilliseconds;
-    repaint (0, getHeight() - footerHeight, getWidth(), footerHeight);
+    repaint (layoutMain (getWidth(), getHeight()).footer);
 }
 
 void Main::refreshList()

@@ -46,39 +46,53 @@ MainLayout layoutMain (int width, int height)
     l.searchBox = at (searchX, juce::jlimit (0, MainLayout::maximumSearchWidth, room));
     l.menuButton = at (w - 194, 40);
 
-    const int panelX = w - MainLayout::panelWidth;
+    // Bands and panels. Plain arithmetic rather than Rectangle::removeFrom..., which would clamp at tiny sizes.
+    const int footerY = h - MainLayout::footerHeight, panelX = w - MainLayout::panelWidth;
+    const int workHeight = footerY - MainLayout::headerHeight;
+    l.header = {0, 0, w, MainLayout::headerHeight};
+    l.footer = {0, footerY, w, MainLayout::footerHeight};
+    l.rightPanel = {panelX, MainLayout::headerHeight, MainLayout::panelWidth, workHeight};
+    l.exportPanel = {panelX, footerY - MainLayout::exportPanelHeight, MainLayout::panelWidth,
+                     MainLayout::exportPanelHeight};
+
     l.selectAllCheck = {12, 84, 16, 16};
-    l.table = {0, MainLayout::headerHeight, panelX, h - 214};
-    l.player = {0, h - 140, panelX, 110};
-    l.inspectorViewport = {panelX, MainLayout::headerHeight, MainLayout::panelWidth, h - 318};
+    l.player = {0, footerY - MainLayout::playerHeight, panelX, MainLayout::playerHeight};
+    l.table = {0, MainLayout::headerHeight, panelX, workHeight - MainLayout::playerHeight};
+    l.inspectorViewport = {panelX, MainLayout::headerHeight, MainLayout::panelWidth,
+                           workHeight - MainLayout::exportPanelHeight};
 
-    l.wavToggle = {w - 450, h - 198, 96, 30};
-    l.mp3Toggle = {w - 346, h - 198, 110, 30};
-    l.flacToggle = {w - 228, h - 198, 84, 30};
-    l.patternEditor = {w - 366, h - 160, 298, 32};
-    l.tokensButton = {w - 62, h - 160, 42, 32};
-    l.folderEditor = {w - 366, h - 122, 298, 32};
-    l.folderButton = {w - 62, h - 122, 42, 32};
-    l.exportButton = {w - 450, h - 80, 430, 40};
-    l.exampleName = {w - 450, h - 210, 430, 14};
-
-    l.footer = {0, h - MainLayout::footerHeight, w, MainLayout::footerHeight};
+    // Export panel: rows from its top edge, 20 px in from both sides.
+    constexpr int inset = 20, fieldX = 104, sideButtonX = 408, fieldHeight = 32, captionWidth = 80;
+    const int x = panelX + inset, top = l.exportPanel.getY(), innerWidth = MainLayout::panelWidth - 2 * inset;
+    const int togglesY = top + 46, patternY = top + 84, folderY = top + 122;
+    l.exportTitle = {x, top + 14, 200, 16};
+    l.exampleName = {x, top + 34, innerWidth, 14};
+    l.wavToggle = {x, togglesY, 96, 30};
+    l.mp3Toggle = {x + 104, togglesY, 110, 30};
+    l.flacToggle = {x + 222, togglesY, 84, 30};
+    l.patternCaption = {x, patternY, captionWidth, fieldHeight};
+    l.patternEditor = {panelX + fieldX, patternY, 298, fieldHeight};
+    l.tokensButton = {panelX + sideButtonX, patternY, 42, fieldHeight};
+    l.folderCaption = {x, folderY, captionWidth, fieldHeight};
+    l.folderEditor = {panelX + fieldX, folderY, 298, fieldHeight};
+    l.folderButton = {panelX + sideButtonX, folderY, 42, fieldHeight};
+    l.exportButton = {x, top + 164, innerWidth, 40};
     return l;
 }
 
 juce::Rectangle<float> dropHintBox (int width, int height, int rows)
 {
-    constexpr int rowHeight = 58, tableHeaderHeight = 36, minimumRoom = 160;
-    const int tableHeight = height - 214;
-    const int rowsBottom = rows * rowHeight + tableHeaderHeight;
+    constexpr int minimumRoom = 160, margin = 18, gap = 16;
+    const auto table = layoutMain (width, height).table;
+    const int rowsBottom = rows * MainLayout::tableRowHeight + MainLayout::tableHeaderHeight;
     // Drawn over the rows, the box would hide the last tracks: it shows only where the table is empty.
-    if (rowsBottom > tableHeight - minimumRoom)
+    if (rowsBottom > table.getHeight() - minimumRoom)
         return {};
-    const int top = rowsBottom + MainLayout::headerHeight;
-    const int boxHeight = juce::jmax (0, tableHeight + MainLayout::headerHeight - top) - 32;
+    const int top = rowsBottom + table.getY();
+    const int boxHeight = juce::jmax (0, table.getBottom() - top) - 2 * gap;
     if (boxHeight <= 120)
         return {};
-    return {18.0f, (float)(top + 16), (float)juce::jmax (0, width - 506), (float)boxHeight};
+    return {(float)margin, (float)(top + gap), (float)juce::jmax (0, table.getWidth() - 2 * margin), (float)boxHeight};
 }
 
 InspectorLayout layoutInspector (const std::vector<int>& rowFields)
@@ -173,15 +187,15 @@ namespace
         font.setExtraKerningFactor (0.24f);
         const juce::String name ("SONDRIX");
         const auto head = name.dropLastCharacters (3), tail = name.getLastCharacters (3);
-        constexpr float baseline = 38.0f;
+        constexpr float left = 74.0f, baseline = 38.0f;
 
         juce::GlyphArrangement first;
-        first.addLineOfText (font, head, 74.0f, baseline);
+        first.addLineOfText (font, head, left, baseline);
         g.setColour (palette::wordmark);
         first.draw (g);
 
         juce::GlyphArrangement second;
-        const float tailX = 74.0f + first.getBoundingBox (0, -1, true).getWidth() + 0.1f * font.getHeight();
+        const float tailX = left + first.getBoundingBox (0, -1, true).getWidth() + 0.1f * font.getHeight();
         second.addLineOfText (font, tail, tailX, baseline);
         const auto box = second.getBoundingBox (0, -1, true);
         g.setGradientFill (juce::ColourGradient (palette::softAccent, box.getX(), 0.0f, palette::wordmarkPink,
@@ -192,17 +206,19 @@ namespace
 
 void Main::paint (juce::Graphics& g)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const auto l = layoutMain (getWidth(), getHeight());
+    const float w = (float)getWidth();
     using R = juce::Rectangle<float>;
 
     g.fillAll (palette::windowBackground);
 
     // Header
-    g.setGradientFill (juce::ColourGradient (palette::headerGradientTop, 0.0f, 0.0f, palette::headerGradientBottom,
-                                             0.0f, 74.0f, false));
-    g.fillRect (R (0, 0, w, 74));
+    const auto header = l.header.toFloat();
+    g.setGradientFill (juce::ColourGradient (palette::headerGradientTop, 0.0f, header.getY(),
+                                             palette::headerGradientBottom, 0.0f, header.getBottom(), false));
+    g.fillRect (header);
     g.setColour (palette::darkOutline);
-    g.fillRect (R (0, 73, w, 1));
+    g.fillRect (header.withTop (header.getBottom() - 1.0f));
     if (iconImage.isValid())
         g.drawImage (iconImage, R (16, 13, 48, 48), juce::RectanglePlacement::centred);
     paintWordmark (g);
@@ -215,28 +231,29 @@ void Main::paint (juce::Graphics& g)
     if (logoImage.isValid())
         g.drawImage (logoImage, R (w - 136, 20, 120, 34), juce::RectanglePlacement::centred);
 
-    // Right-hand panel and the export panel's captions
+    // Right-hand panel, with a line along its left edge and one above the export panel, and the export captions
+    const auto panel = l.rightPanel.toFloat();
     g.setColour (palette::listBackground);
-    g.fillRect (R (w - 470, 74, 470, h - 104));
+    g.fillRect (panel);
     g.setColour (palette::darkOutline);
-    g.fillRect (R (w - 471, 74, 1, h - 104));
-    g.fillRect (R (w - 470, h - 244, 470, 1));
+    g.fillRect (panel.withX (panel.getX() - 1.0f).withWidth (1.0f));
+    g.fillRect (l.exportPanel.toFloat().withHeight (1.0f));
 
     const auto left = juce::Justification::centredLeft;
-    brin::SharedGfx::drawText (g, "EXPORTAR", R (w - 450, h - 230, 200, 16), 10.5f, 2, palette::dimText, left, 2.5f);
+    brin::SharedGfx::drawText (g, "EXPORTAR", l.exportTitle.toFloat(), 10.5f, 2, palette::dimText, left, 2.5f);
     if (auto* track = getCurrentTrack())
         brin::SharedGfx::drawText (
             g, exampleExportName (settings.pattern, settings.wav, settings.mp3, track->data.sheet, track->data.path),
-            layoutMain (getWidth(), getHeight()).exampleName.toFloat(), 10.5f, 0, palette::faintText,
-            juce::Justification::centredRight, 0.0f);
-    brin::SharedGfx::drawText (g, "Nombre", R (w - 450, h - 160, 80, 32), 12.0f, 0, palette::labelText, left, 0.0f);
-    brin::SharedGfx::drawText (g, "Carpeta", R (w - 450, h - 122, 80, 32), 12.0f, 0, palette::labelText, left, 0.0f);
+            l.exampleName.toFloat(), 10.5f, 0, palette::faintText, juce::Justification::centredRight, 0.0f);
+    brin::SharedGfx::drawText (g, "Nombre", l.patternCaption.toFloat(), 12.0f, 0, palette::labelText, left, 0.0f);
+    brin::SharedGfx::drawText (g, "Carpeta", l.folderCaption.toFloat(), 12.0f, 0, palette::labelText, left, 0.0f);
 
-    // Footer
+    // Footer: three texts from the left, the version at the right edge under the right-hand panel
+    const auto footer = l.footer.toFloat();
     g.setColour (palette::footerBackground);
-    g.fillRect (R (0, h - 30, w, 30));
+    g.fillRect (footer);
     g.setColour (palette::darkOutline);
-    g.fillRect (R (0, h - 30, w, 1));
+    g.fillRect (footer.withHeight (1.0f));
 
     int marked = 0, unsaved = 0;
     for (const auto& track : tracks)
@@ -246,18 +263,23 @@ void Main::paint (juce::Graphics& g)
     }
     const bool statusActive = isStatusActive (juce::Time::getMillisecondCounter(), statusExpiry);
 
+    constexpr float margin = 16.0f, messageX = 510.0f;
+    const auto footerText = [&footer] (float x, float width)
+    { return R (x, footer.getY(), width, footer.getHeight()); };
+    const float versionX = panel.getX() + 10.0f;
     g.setFont (brin::SharedGfx::font (11.5f, 0));
     g.setColour (palette::dimText);
-    g.drawText (selectionSummary (marked, (int)tracks.size()), R (16, h - 30, 260, 30), left, true);
+    g.drawText (selectionSummary (marked, (int)tracks.size()), footerText (margin, 260), left, true);
     g.setColour (unsaved > 0 ? palette::caution : palette::dimText);
-    g.drawText (unsavedSummary (unsaved), R (280, h - 30, 220, 30), left, true);
+    g.drawText (unsavedSummary (unsaved), footerText (280, 220), left, true);
     g.setColour (statusActive ? palette::lightAccent : palette::dimText);
-    g.drawText (footerMessage (statusActive, statusText, pendingAnalyses), R (510, h - 30, w - 970, 30), left, true);
+    g.drawText (footerMessage (statusActive, statusText, pendingAnalyses), footerText (messageX, versionX - messageX),
+                left, true);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
         g.setColour (palette::faintText);
-        g.drawText (app->getApplicationVersion(), R (w - 460, h - 30, 444, 30), juce::Justification::centredRight,
-                    true);
+        g.drawText (app->getApplicationVersion(), footerText (versionX, w - margin - versionX),
+                    juce::Justification::centredRight, true);
     }
 }
 

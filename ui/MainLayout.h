@@ -16,11 +16,19 @@ struct MainLayout
     static constexpr int narrowBelow = 1500; // narrower windows show the symbols alone on three toolbar buttons
     static constexpr int headerHeight = 74;
     static constexpr int footerHeight = 30;
-    static constexpr int panelWidth = 470; // inspector and export panel on the right
+    static constexpr int panelWidth = 470;        // inspector and export panel on the right
+    static constexpr int exportPanelHeight = 214; // the bottom of the right-hand panel
+    static constexpr int playerHeight = 110;      // under the track table
+    static constexpr int tableRowHeight = 58;
+    static constexpr int tableHeaderHeight = 36;
     static constexpr int minimumSearchWidth = 100;
     static constexpr int maximumSearchWidth = 320;
 
     bool narrow = false;
+
+    Rect header, footer; // the bands across the top and the bottom
+    Rect rightPanel;     // between header and footer: the inspector above the export panel
+    Rect exportPanel;    // the bottom part of the right-hand panel, under a separating line
 
     Rect openFolderButton, addButton, saveButton, undoButton, analyseButton, renameButton, fromNameButton,
         templatesButton, searchBox, menuButton;
@@ -30,8 +38,10 @@ struct MainLayout
 
     Rect wavToggle, mp3Toggle, flacToggle, patternEditor, tokensButton, folderEditor, folderButton, exportButton;
 
+    // Captions the main view paints itself in the export panel.
+    Rect exportTitle;
     Rect exampleName; // the export name the current track would get, above the format toggles
-    Rect footer;      // the status band along the bottom
+    Rect patternCaption, folderCaption;
 };
 
 MainLayout layoutMain (int width, int height);

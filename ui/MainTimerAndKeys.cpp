@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include "ui/MainLayout.h"
 #include "ui/MainTexts.h"
 #include "ui/Player.h"
 
@@ -29,7 +30,7 @@ void Main::timerCallback()
     if (statusExpiry != 0 && juce::Time::getMillisecondCounter() > statusExpiry)
     {
         statusExpiry = 0; // the text stays in statusText; the footer falls back to its default line
-        repaint (0, getHeight() - 30, getWidth(), 30);
+        repaint (layoutMain (getWidth(), getHeight()).footer);
     }
 
     // The captions are also refreshed after every change of the list; this catches the rest every 2 s.
