@@ -104,7 +104,8 @@ TEST (Templates, MenuListsTheTemplatesAndTheDefault)
     // Deleting the default leaves its name in the settings: nothing is ticked then.
     t.main.handleTemplatesMenu (501);
     EXPECT_EQ (t.a.settings().autoTemplate, "Sin prod");
-    for (const auto& item : items (t.main.makeTemplatesMenu())[4].sub)
+    menu = items (t.main.makeTemplatesMenu());
+    for (const auto& item : menu[4].sub)
         EXPECT_FALSE (item.ticked) << item.text;
     auto stored = juce::JSON::parse (t.dataFile ("plantillas.json"));
     ASSERT_EQ (stored.size(), 1);
