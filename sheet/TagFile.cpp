@@ -2,6 +2,7 @@
 
 #include "platform/CheckedFileStream.h"
 #include "platform/FileIdentity.h"
+#include "sheet/AudioReaders.h"
 #include "sheet/Mp4FreeformKeys.h"
 #include "sheet/TagPictures.h"
 
@@ -56,6 +57,17 @@ namespace
             if (text[i] < '0' || text[i] > '9')
                 return false;
         return true;
+    }
+
+    // TagLib opens random bytes under a ".wav" name, an empty file or text named ".mp3" as valid files
+    // at 0 Hz: only a rate and a channel say that there is audio to tag. TagLib also gives 0 Hz for a
+    // WAV whose sound chunk is empty; the program's own reader still finds its format then.
+    bool holdsAudio (const juce::File& file, const TagLib::AudioProperties* props)
+    {
+        if (props != nullptr && props->sampleRate() > 0 && props->channels() > 0)
+            return true;
+        const auto reader = openAudioReader (file);
+        return reader != nullptr && reader->sampleRate > 0 && reader->numChannels > 0;
     }
 
     void readAudioInfo (const TagLib::AudioProperties& props, AudioInfo& info)
@@ -189,12 +201,11 @@ bool readTagSheet (const juce::File& file, TagSheet& sheet, AudioInfo& info, juc
     info.format = formatNameForPath (file.getFullPathName());
 
     const auto ref = openFileRef (file.getFullPathName(), true);
-    if (ref == nullptr)
+    if (ref == nullptr || !holdsAudio (file, ref->audioProperties()))
     {
         error = "No se pudo leer el archivo";
         return false;
     }
-
     if (auto* props = ref->audioProperties())
         readAudioInfo (*props, info);
 

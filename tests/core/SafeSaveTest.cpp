@@ -164,7 +164,13 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
         const char* message;
         juce::String title = "x";
     };
+    // TagLib writes tags into these and reads them back as empty sheets at 0 Hz.
+    const auto nonAudio = sxtest::writeNonAudioFiles (dir.get());
+
     const Case cases[] = {
+        {nonAudio[0], "La verificacion fallo: el archivo original no se toco"},
+        {nonAudio[1], "La verificacion fallo: el archivo original no se toco"},
+        {nonAudio[2], "La verificacion fallo: el archivo original no se toco"},
         {juce::File(), "El archivo ya no existe"},
         {dir.file ("Falta.wav"), "El archivo ya no existe"},
         {dir.get(), "El archivo ya no existe"},
@@ -190,7 +196,8 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
 
     EXPECT_TRUE (blocker.getChildFile ("dentro").existsAsFile());
     EXPECT_TRUE (strayNames (dir.get(), {"Song.mp3", "Roto.flac", "Blocked.wav", blocker.getFileName(), "Tubo.wav",
-                                         "Largo.mp3", "Fuente.mp3"})
+                                         "Largo.mp3", "Fuente.mp3", nonAudio[0].getFileName(),
+                                         nonAudio[1].getFileName(), nonAudio[2].getFileName()})
                      .isEmpty());
 }
 

@@ -170,6 +170,30 @@ TEST (TagFile, UnreadableFilesFailWithTheirMessage)
     EXPECT_EQ (notAudio.loadFileAsString(), "esto no es audio");
 }
 
+TEST (TagFile, FilesWithoutAudioDoNotRead)
+{
+    // TagLib itself opens these as valid files at 0 Hz.
+    sxtest::TempDir dir;
+    const auto noise = sxtest::writeNonAudioFiles (dir.get());
+    for (const auto& file : noise)
+    {
+        SCOPED_TRACE (file.getFileName());
+        sx::TagSheet sheet;
+        sx::AudioInfo info;
+        juce::String error;
+        EXPECT_FALSE (sx::readTagSheet (file, sheet, info, error));
+        EXPECT_EQ (error, "No se pudo leer el archivo");
+        EXPECT_EQ (sheet, sx::TagSheet());
+    }
+
+    // A WAV without frames is still audio: TagLib gives it 0 Hz, its format chunk does not.
+    const auto silent = makeAudioFile (dir.get(), "vacio.wav", 0.0);
+    sx::TagSheet sheet;
+    sx::AudioInfo info;
+    juce::String error;
+    EXPECT_TRUE (sx::readTagSheet (silent, sheet, info, error)) << error;
+}
+
 TEST (TagFile, SuccessLeavesTheCallersErrorText)
 {
     sxtest::TempDir dir;

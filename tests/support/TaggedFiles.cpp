@@ -181,6 +181,22 @@ juce::File makeAudioFile (const juce::File& dir, const juce::String& name, doubl
     return file;
 }
 
+juce::Array<juce::File> writeNonAudioFiles (const juce::File& dir)
+{
+    const auto noise = dir.getChildFile ("ruido.wav");
+    juce::Random random (7);
+    juce::MemoryBlock bytes (30000);
+    random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+    noise.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto empty = dir.getChildFile ("nada.wav");
+    empty.create();
+
+    const auto text = dir.getChildFile ("lista.mp3");
+    text.replaceWithText ("Lista de temas:\n1. Luz\n2. Sombra\n");
+    return {noise, empty, text};
+}
+
 juce::MemoryBlock makePng (int size, juce::uint32 argb)
 {
     juce::PNGImageFormat format;

@@ -12,6 +12,10 @@ namespace sxtest
 // M4A is a copy of a tiny AAC file committed under tests/fixtures.
 juce::File makeAudioFile (const juce::File& dir, const juce::String& name, double seconds = 0.5);
 
+// Files under audio names that hold no audio, written into dir: 30000 random bytes named ".wav", an
+// empty ".wav" and a text named ".mp3".
+juce::Array<juce::File> writeNonAudioFiles (const juce::File& dir);
+
 // Small encoded images for covers.
 juce::MemoryBlock makePng (int size = 16, juce::uint32 argb = 0xffa06bff);
 juce::MemoryBlock makeJpeg (int size = 16, juce::uint32 argb = 0xff3366cc);
