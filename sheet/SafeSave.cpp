@@ -1,6 +1,7 @@
 #include "sheet/SafeSave.h"
 
 #include "platform/FileReplace.h"
+#include "sheet/SameAudio.h"
 #include "sheet/TagFile.h"
 
 #include <cmath>
@@ -17,7 +18,9 @@ namespace
         return false;
     }
 
-    // The copy must read back, keep the file's duration and carry the title that was written.
+    // The copy must read back, keep the file's duration, carry the title that was written and decode
+    // to the very samples of the file. The tag library's duration alone cannot see damaged audio: it
+    // is often 0 for both files when a damaged one loses its frames in the rewrite.
     bool copyPassesVerification (const juce::File& file, const juce::File& copy, const TagSheet& sheet)
     {
         TagSheet scratch;
@@ -30,7 +33,7 @@ namespace
             return false;
 
         return std::abs (written.lengthSeconds - original.lengthSeconds) <= maxLengthDifferenceSeconds &&
-               readBack.fields[Title] == sheet.fields[Title].trim();
+               readBack.fields[Title] == sheet.fields[Title].trim() && decodesToSameAudio (file, copy);
     }
 } // namespace
 

@@ -201,6 +201,42 @@ TEST (SafeSave, EveryFailureLeavesTheFileUntouchedAndNoTemporary)
                      .isEmpty());
 }
 
+// Damaged files whose tag rewrite would change the audio while the tag library still reads the same
+// (often zero) duration from both: only a comparison of the decoded audio can refuse them.
+TEST (SafeSave, AWriteThatWouldChangeDamagedAudioIsRefused)
+{
+    sxtest::TempDir dir;
+    const auto truncated = [&] (const char* name)
+    {
+        const auto file = makeAudioFile (dir.get(), name, 1.0);
+        juce::MemoryBlock head (fileBytes (file).getData(), 20000);
+        file.replaceWithData (head.getData(), head.getSize());
+        return file;
+    };
+
+    // The flags byte of an ID3v2.3 tag with the footer bit set: the writer removes the tag and the ten
+    // bytes it takes for a footer, the start of the first audio frame.
+    const auto flagged = makeAudioFile (dir.get(), "Bandera.mp3", 1.0);
+    {
+        juce::String error;
+        ASSERT_TRUE (sx::saveTagSheetSafely (flagged, sheetTitled ("Antes"), error)) << error;
+        auto bytes = fileBytes (flagged);
+        static_cast<juce::uint8*> (bytes.getData())[5] |= 0x10;
+        flagged.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    for (const auto& file : {truncated ("Corto.wav"), truncated ("Corto.aiff"), flagged})
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto before = fileBytes (file);
+        juce::String error;
+        EXPECT_FALSE (sx::saveTagSheetSafely (file, sheetTitled ("Nuevo"), error));
+        EXPECT_EQ (error, "La verificacion fallo: el archivo original no se toco");
+        EXPECT_EQ (fileBytes (file), before);
+        EXPECT_FALSE (sx::safeSaveTemporaryFor (file).exists());
+    }
+}
+
 // Caps the size of every file this process writes, as a full disk would, while it lives.
 struct FileSizeLimit
 {

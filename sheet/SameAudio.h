@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace sx
+{
+
+// True when the copy's audio decodes through the program's own readers (sheet/AudioReaders.h) exactly
+// as the original's does: the same rate, channels and sample format, the same number of frames and
+// the same samples. FLAC files whose frames are byte for byte the same pass without being decoded.
+// False when either cannot be decoded.
+bool decodesToSameAudio (const juce::File& original, const juce::File& copy);
+
+} // namespace sx
