@@ -8,7 +8,11 @@
 
 #include <taglib/aifffile.h>
 #include <taglib/aiffproperties.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/wavfile.h>
 #include <taglib/wavproperties.h>
 
@@ -29,6 +33,25 @@ namespace
         if (it == map.end() || it->second.isEmpty())
             return {};
         return toJuceString (it->second.front()).trim();
+    }
+
+    // An ID3v2.3 tag has no date frame: TagLib writes the first four characters of the date as the year frame
+    // (and drops a shorter date), which keeps what a read gives back of a date that starts with a year, and turns
+    // "Primavera" into "Prim". Any other date is written whole as the year frame, which TagLib reads back whole.
+    void keepDateTextInId3v23 (TagLib::ID3v2::Tag& tag)
+    {
+        const auto frames = tag.frameList ("TDRC");
+        if (frames.isEmpty())
+            return;
+        const auto date = toJuceString (frames.front()->toString());
+        if (date.length() >= 4 && date.substring (0, 4).containsOnly ("0123456789"))
+            return;
+
+        tag.removeFrames ("TDRC");
+        auto* year = new TagLib::ID3v2::TextIdentificationFrame (
+            "TYER", TagLib::ID3v2::FrameFactory::instance()->defaultTextEncoding());
+        year->setText (toTagLibString (date));
+        tag.addFrame (year); // owned by the tag
     }
 
     bool hasValues (const TagLib::PropertyMap& map, const char* key)
@@ -185,12 +208,25 @@ bool saveTagFile (TagLib::FileRef& ref)
 {
     auto* file = ref.file();
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*> (file))
+    {
+        // ID3v1 gets what it can hold of the ID3v2 values. TagLib's own duplication also goes the other way, from
+        // ID3v1 into the empty or zero ID3v2 fields, and a track "A1" or a year "Primavera" reads as 0 there:
+        // the ID3v1 zero would erase it from ID3v2.
+        TagLib::Tag::duplicate (mpeg->ID3v2Tag (true), mpeg->ID3v1Tag (true), true);
+        keepDateTextInId3v23 (*mpeg->ID3v2Tag (true));
         return mpeg->save (TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
-                           TagLib::ID3v2::v3, TagLib::File::Duplicate);
+                           TagLib::ID3v2::v3, TagLib::File::DoNotDuplicate);
+    }
     if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*> (file))
+    {
+        keepDateTextInId3v23 (*wav->ID3v2Tag());
         return wav->save (TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v3);
+    }
     if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*> (file))
+    {
+        keepDateTextInId3v23 (*aiff->tag());
         return aiff->save (TagLib::ID3v2::v3);
+    }
     return ref.save();
 }
 

@@ -364,6 +364,49 @@ TEST (TagFile, TagLayoutPerFormat)
     EXPECT_EQ (f.ID3v2Tag()->header()->majorVersion(), 3u);
 }
 
+TEST (TagFile, Id3v2FormatsKeepTrackAndYearTextThatIsNoPlainNumber)
+{
+    struct Case
+    {
+        const char *track, *date;
+        int total;
+        unsigned int id3v1Track, id3v1Year; // what the MP3's ID3v1 numbers carry of it: TagLib's leading number
+    };
+    // In this order on one file: the text values meet an ID3v1 tag that holds numbers from the write before.
+    const Case cases[] = {
+        {"3", "2024", 12, 3, 2024}, {"A1", "Primavera", 5, 0, 0}, {"B2", "2024", 0, 0, 2024},   {"7", "Otoño", 0, 7, 0},
+        {"8", "05/2024", 0, 8, 5},  {"9", "99", 0, 9, 99},        {"10", "2024", 12, 10, 2024},
+    };
+
+    sxtest::TempDir dir;
+    for (auto* name : {"t.mp3", "t.wav", "t.aiff"})
+    {
+        const auto file = makeAudioFile (dir.get(), name);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (name) + " " + c.track + " " + juce::String::fromUTF8 (c.date));
+            auto sheet = fullSheet();
+            sheet.fields[sx::TrackNumber] = c.track;
+            sheet.fields[sx::Date] = juce::String::fromUTF8 (c.date);
+            sheet.trackTotal = c.total;
+
+            for (int pass = 0; pass < 2; ++pass) // the second write finds the tags of the first
+            {
+                write (file, sheet);
+                expectSameSheet (sxtest::readSheetOf (file), sheet);
+            }
+            if (file.hasFileExtension ("mp3"))
+            {
+                TagLib::MPEG::File f (file.getFullPathName().toRawUTF8());
+                ASSERT_TRUE (f.hasID3v1Tag());
+                EXPECT_EQ (f.ID3v1Tag()->track(), c.id3v1Track);
+                EXPECT_EQ (f.ID3v1Tag()->year(), c.id3v1Year);
+                EXPECT_EQ (f.ID3v1Tag()->artist(), TagLib::String ("Artista Ünico", TagLib::String::UTF8));
+            }
+        }
+    }
+}
+
 TEST (TagFile, UnicodePathsOpen)
 {
     sxtest::TempDir dir;
