@@ -110,6 +110,9 @@ juce::String sanitiseFileName (juce::String name)
     name = name.replaceCharacters ("\\/:*?\"<>|", "--------_").trim();
     while (name.endsWithChar ('.'))
         name = name.dropLastCharacters (1);
+    // A leading dot hides the file on this system, and the adding of files skips it.
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
     return name;
 }
 
@@ -146,7 +149,9 @@ juce::String buildFileName (const juce::String& pattern, const TagSheet& sheet, 
 
     out = sanitiseFileName (out);
     if (out.isEmpty())
-        out = juce::File::createFileWithoutCheckingPath (sourcePath).getFileNameWithoutExtension();
+        out = sanitiseFileName (juce::File::createFileWithoutCheckingPath (sourcePath).getFileNameWithoutExtension());
+    if (out.isEmpty()) // a source named only with dots
+        out = juce::String::fromUTF8 ("Sin título");
     return out;
 }
 

@@ -59,6 +59,11 @@ TEST (NamingPatterns, BuildFileName)
         {"{desconocido}{titulo}", sheet ({{sx::Title, "Luz"}}), "Luz"},
         {"{titulo", sheet ({{sx::Title, "Luz"}}), "{titulo"},
         {"{TÍTULO}", sheet ({{sx::Title, "Luz"}}), "Luz"},
+        // A leading dot would hide the file: dots and the blanks they uncover go.
+        {"{titulo}", sheet ({{sx::Title, "...Baby One More Time"}}), "Baby One More Time"},
+        {"..{n} {titulo}", sheet ({{sx::TrackNumber, "2"}, {sx::Title, "Luz"}}), "02 Luz"},
+        {". .{titulo}", sheet ({{sx::Title, "Luz"}}), "Luz"},
+        {"{titulo}", sheet ({{sx::Title, ".Luz.de.día."}}), "Luz.de.día"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (sx::buildFileName (juce::String::fromUTF8 (c.pattern), c.sheet, "/music/in.dir/Source file.wav"),
@@ -66,6 +71,8 @@ TEST (NamingPatterns, BuildFileName)
             << c.pattern;
 
     EXPECT_EQ (sx::buildFileName ("{titulo}", sx::TagSheet(), "/music/no-extension"), "no-extension");
+    EXPECT_EQ (sx::buildFileName ("{titulo}", sx::TagSheet(), "/music/.oculto.wav"), "oculto");
+    EXPECT_EQ (sx::buildFileName ("...", sx::TagSheet(), "/music/....wav"), juce::String::fromUTF8 ("Sin título"));
 }
 
 TEST (NamingPatterns, TrackNumberText)
