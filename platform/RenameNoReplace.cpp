@@ -19,13 +19,20 @@ namespace
         if (folder.valid())
             ::fsync (folder.get());
     }
+
+    RenameOutcome refusal (int error)
+    {
+        if (error == EEXIST)
+            return RenameOutcome::targetExists;
+        return error == ENAMETOOLONG ? RenameOutcome::nameTooLong : RenameOutcome::failed;
+    }
 } // namespace
 
 RenameOutcome renameByHardLink (const juce::File& from, const juce::File& to)
 {
     const auto* fromPath = from.getFullPathName().toRawUTF8();
     if (::link (fromPath, to.getFullPathName().toRawUTF8()) != 0)
-        return errno == EEXIST ? RenameOutcome::targetExists : RenameOutcome::failed;
+        return refusal (errno);
 
     if (::unlink (fromPath) != 0)
     {
@@ -46,11 +53,9 @@ RenameOutcome renameWithoutReplacing (const juce::File& from, const juce::File& 
         return RenameOutcome::renamed;
     }
 
-    if (errno == EEXIST)
-        return RenameOutcome::targetExists;
     if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
         return renameByHardLink (from, to);
-    return RenameOutcome::failed;
+    return refusal (errno);
 }
 
 } // namespace sx

@@ -9,6 +9,7 @@ enum class RenameOutcome
 {
     renamed,
     targetExists, // the new name was taken; nothing was touched
+    nameTooLong,  // the file system takes no name that long; nothing was touched
     failed        // nothing was touched
 };
 

@@ -1,6 +1,7 @@
 #include "sheet/ExportTrack.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FileNameLimit.h"
 #include "platform/FileReplace.h"
 #include "sheet/FailureTrackingStream.h"
 #include "sheet/Mp3Encoder.h"
@@ -112,7 +113,12 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
     const juce::File source (track.path);
     const auto extension = exportExtension (format);
     const auto target = folder.getChildFile (buildFileName (pattern, track.sheet, track.path) + extension);
-    const auto temporary = target.getSiblingFile ("." + target.getFileNameWithoutExtension() + ".part" + extension);
+    if (!fileNameFits (target))
+    {
+        error = "El nombre del archivo es demasiado largo";
+        return false;
+    }
+    const auto temporary = hiddenSiblingFor (target, ".part");
 
     if (isSource (target, source) || isSource (temporary, source))
     {

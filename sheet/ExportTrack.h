@@ -18,8 +18,9 @@ enum ExportFormat
 };
 
 // Writes one copy of the track (WAV, MP3 320 or FLAC) into the folder, named from the pattern and tagged with
-// the edited sheet. The copy is built under ".<name>.part.<ext>" and takes its final name only once its audio
-// is complete and its tags are written and verified; the source file is only ever read.
+// the edited sheet. The copy is built under ".<name>.part.<ext>" (its stem shortened when the file system would not
+// take that name) and takes its final name only once its audio is complete and its tags are written and verified;
+// the source file is only ever read. A name longer than the file system takes fails before anything is written.
 // On success sets outPath to the final file; on failure sets error and leaves no temporary behind.
 // shouldCancel (when set) is asked before each block of audio.
 bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int format, const juce::File& folder,

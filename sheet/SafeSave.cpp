@@ -1,5 +1,6 @@
 #include "sheet/SafeSave.h"
 
+#include "platform/FileNameLimit.h"
 #include "platform/FileReplace.h"
 #include "sheet/SameAudio.h"
 #include "sheet/TagFile.h"
@@ -39,8 +40,7 @@ namespace
 
 juce::File safeSaveTemporaryFor (const juce::File& file)
 {
-    return file.getParentDirectory().getChildFile ("." + file.getFileNameWithoutExtension() + ".sondrix" +
-                                                   file.getFileExtension());
+    return hiddenSiblingFor (file, ".sondrix");
 }
 
 bool saveTagSheetSafely (const juce::File& file, const TagSheet& sheet, juce::String& error)
@@ -56,6 +56,8 @@ bool saveTagSheetSafely (const juce::File& file, const TagSheet& sheet, juce::St
         return fail (error, "El archivo es de solo lectura");
 
     const auto temp = safeSaveTemporaryFor (target);
+    if (!fileNameFits (temp)) // only an extension that leaves the name no room
+        return fail (error, "El nombre del archivo es demasiado largo");
     temp.deleteFile();
 
     if (!copyFileDurably (target, temp))

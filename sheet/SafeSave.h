@@ -9,7 +9,8 @@ namespace sx
 // Every failure leaves the file as it was, removes the copy and gives a Spanish error text.
 bool saveTagSheetSafely (const juce::File& file, const TagSheet& sheet, juce::String& error);
 
-// The temporary copy's place: ".Song.sondrix.wav" next to "Song.wav".
+// The temporary copy's place: ".Song.sondrix.wav" next to "Song.wav", its stem shortened when the file system
+// would not take that name.
 juce::File safeSaveTemporaryFor (const juce::File& file);
 
 } // namespace sx

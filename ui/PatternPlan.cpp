@@ -1,5 +1,6 @@
 #include "ui/PatternPlan.h"
 
+#include "platform/FileNameLimit.h"
 #include "platform/RenameNoReplace.h"
 #include "sheet/NamingPatterns.h"
 
@@ -20,6 +21,7 @@ namespace
         if (renameMode)
         {
             row.newText = renamedFileName (pattern, data.sheet, data.path);
+            row.fits = fileNameFits (fileFor (data.path).getSiblingFile (row.newText));
             return row;
         }
 
@@ -97,6 +99,9 @@ RenameReport carryOutRenames (const std::vector<RenameStep>& plan)
                 break;
             case RenameOutcome::targetExists: // appeared since the check above
                 taken (step);
+                break;
+            case RenameOutcome::nameTooLong:
+                report.failures.add (step.from.getFileName() + ": el nombre nuevo es demasiado largo");
                 break;
             case RenameOutcome::failed:
                 report.failures.add (step.from.getFileName() +

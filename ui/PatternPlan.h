@@ -24,7 +24,7 @@ struct PreviewRow
 {
     juce::String oldName;
     juce::String newText;
-    bool fits = true; // false: the name does not fit the pattern and is skipped
+    bool fits = true; // false: the name does not fit the pattern and is skipped, or the new name is too long
 };
 
 struct Preview

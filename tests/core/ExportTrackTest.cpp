@@ -4,6 +4,8 @@
 #include "sheet/TagFile.h"
 
 #include "support/AudioFixtures.h"
+#include "support/LongNames.h"
+#include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +277,39 @@ TEST_F (ExportTrack, FlacKeepsRatesAbove192kOrRefusesThem)
     EXPECT_FALSE (run (trackFor (signal ("odd.wav", 200001, 2, 24)), sx::ExportFlac, outPath, error));
     EXPECT_EQ (error, "Este formato no acepta el audio de origen");
     EXPECT_TRUE (exportedNames().isEmpty());
+}
+
+TEST_F (ExportTrack, NamesUpToTheFileSystemLimitExportAndLongerOnesSaySo)
+{
+    const auto wav = signal ("a.wav", 44100, 2, 16);
+    for (const bool accented : {false, true})
+        for (int bytes = 250; bytes <= 260; ++bytes) // of the final name, extension included
+            for (const int format : {sx::ExportWav, sx::ExportMp3})
+            {
+                const auto stem = sxtest::textOfBytes (bytes - 4, accented);
+                SCOPED_TRACE (juce::String (bytes) + (accented ? " bytes with accents, " : " bytes, ") +
+                              sx::exportExtension (format));
+                auto track = trackFor (wav);
+                track.sheet.fields[sx::Title] = stem;
+                juce::String outPath, error;
+                const bool written =
+                    sx::exportTrack (formats, track, format, exportDir, "{titulo}", outPath, error, {});
+
+                if (bytes <= 255)
+                {
+                    ASSERT_TRUE (written) << error;
+                    EXPECT_EQ (juce::File (outPath).getFileName(), stem + sx::exportExtension (format));
+                    EXPECT_EQ (sxtest::readSheetOf (juce::File (outPath)).fields[sx::Title], stem);
+                    EXPECT_EQ (exportedNames(), juce::StringArray (stem + sx::exportExtension (format)));
+                    exportDir.deleteRecursively();
+                }
+                else
+                {
+                    EXPECT_FALSE (written);
+                    EXPECT_EQ (error, "El nombre del archivo es demasiado largo");
+                    EXPECT_TRUE (exportedNames().isEmpty());
+                }
+            }
 }
 
 TEST_F (ExportTrack, FailuresSayWhyAndLeaveNothingBehind)

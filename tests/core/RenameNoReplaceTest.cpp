@@ -56,6 +56,14 @@ TEST_P (RenameNoReplace, AMissingSourceFailsWithoutCreatingAnything)
     EXPECT_FALSE (to.exists());
 }
 
+TEST_P (RenameNoReplace, ANameTooLongForTheFileSystemIsSaidSo)
+{
+    const auto from = dir.file ("a.wav"), to = dir.file (juce::String::repeatedString ("n", 252) + ".wav");
+    ASSERT_TRUE (from.replaceWithText ("audio"));
+    EXPECT_EQ (rename (from, to), RenameOutcome::nameTooLong);
+    EXPECT_EQ (from.loadFileAsString(), "audio");
+}
+
 INSTANTIATE_TEST_SUITE_P (BothWays, RenameNoReplace,
                           testing::Values (&sx::renameWithoutReplacing, &sx::renameByHardLink));
 

@@ -1,6 +1,7 @@
 #include "sheet/SafeSave.h"
 #include "platform/FileReplace.h"
 #include "sheet/TagFile.h"
+#include "support/LongNames.h"
 #include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
@@ -307,6 +308,23 @@ TEST (SafeSave, TemporaryNames)
     for (auto& [path, temp] : cases)
         EXPECT_EQ (sx::safeSaveTemporaryFor (juce::File (juce::String::fromUTF8 (path))).getFullPathName(),
                    juce::String::fromUTF8 (temp));
+}
+
+TEST (SafeSave, FilesWithNamesAtTheFileSystemLimitSave)
+{
+    sxtest::TempDir dir;
+    for (const bool accented : {false, true})
+        for (int bytes = 250; bytes <= 255; ++bytes) // no longer name can exist
+        {
+            SCOPED_TRACE (juce::String (bytes) + (accented ? " bytes with accents" : " bytes"));
+            const auto name = sxtest::textOfBytes (bytes - 4, accented) + ".wav";
+            const auto file = makeAudioFile (dir.get(), name);
+            juce::String error;
+            ASSERT_TRUE (sx::saveTagSheetSafely (file, sheetTitled ("Largo"), error)) << error;
+            EXPECT_EQ (sxtest::readSheetOf (file).fields[sx::Title], "Largo");
+            EXPECT_TRUE (strayNames (dir.get(), {name}).isEmpty());
+            file.deleteFile();
+        }
 }
 
 TEST (FileReplace, AFailedReplaceKeepsBothFiles)

@@ -1,4 +1,5 @@
 #include "ui/PatternPlan.h"
+#include "support/LongNames.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,31 @@ TEST (RenamePlan, CarriesOutRenamesWithoutEverReplacingAFile)
     EXPECT_EQ (dir.file ("e.wav").loadFileAsString(), "e.wav");
     EXPECT_EQ (dir.file ("05 - Ana - Paz.wav").loadFileAsString(), "intruso");
     EXPECT_EQ (dir.get().getNumberOfChildFiles (juce::File::findFiles), 6);
+}
+
+TEST (RenamePlan, NamesUpToTheFileSystemLimitRenameAndLongerOnesShowAndSaySo)
+{
+    sxtest::TempDir dir;
+    for (const bool accented : {false, true})
+        for (int bytes = 250; bytes <= 260; ++bytes) // of the new name, extension included
+        {
+            SCOPED_TRACE (juce::String (bytes) + (accented ? " bytes with accents" : " bytes"));
+            const auto file = dir.file ("viejo.wav");
+            ASSERT_TRUE (file.replaceWithText ("audio"));
+            Tracks t;
+            t.add (file.getFullPathName()).data.sheet.fields[sx::Title] = sxtest::textOfBytes (bytes - 4, accented);
+            const bool fits = bytes <= 255;
+            EXPECT_EQ (buildPreview (true, "{titulo}", t.list).rows[0].fits, fits); // red in the preview
+
+            const auto report = carryOutRenames (planRenames ("{titulo}", t.list));
+            EXPECT_EQ (report.done.size(), fits ? 1u : 0u);
+            if (fits)
+                EXPECT_EQ (report.done[0].to.loadFileAsString(), "audio");
+            else
+                EXPECT_EQ (report.failures.joinIntoString ("\n"), "viejo.wav: el nombre nuevo es demasiado largo");
+            dir.get().deleteRecursively();
+            dir.get().createDirectory();
+        }
 }
 
 TEST (FillFromNames, FillsTheFittingSheetsAndCountsThem)
