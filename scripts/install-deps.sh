@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libebur128-dev
   lame flac
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  xdg-utils  # xdg-open: the desktop opener of folders, documents and web addresses
 )
 
 missing=()
