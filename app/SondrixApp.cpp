@@ -10,6 +10,14 @@ namespace
 {
 constexpr int forwardTimeoutMs = 3000;
 
+// The buttons of the question before quitting with unsaved changes, as the alert numbers them (the last is 0).
+enum QuitButton
+{
+    cancelQuitButton = 0,
+    saveAndQuitButton = 1,
+    quitWithoutSavingButton = 2
+};
+
 juce::StringArray commandLineTokens (const juce::String& commandLine)
 {
     juce::StringArray tokens;
@@ -186,7 +194,7 @@ void SondrixApp::Window::closeButtonPressed()
 
 void SondrixApp::Window::handleQuitChoice (int result)
 {
-    if (result == 1 && mainView != nullptr)
+    if (result == saveAndQuitButton && mainView != nullptr)
     {
         mainView->saveAll (
             [safe = juce::Component::SafePointer<Window> (this)] (bool saved)
@@ -195,7 +203,7 @@ void SondrixApp::Window::handleQuitChoice (int result)
                     safe->saveStateAndQuit();
             });
     }
-    else if (result == 2)
+    else if (result == quitWithoutSavingButton)
     {
         saveStateAndQuit();
     }

@@ -207,13 +207,13 @@ void Main::runCommand (int command)
 {
     switch (command)
     {
-        case 1:
+        case numberTracksCommand:
             numberTracks();
             break;
-        case 2:
+        case saveAllCommand:
             saveAll ({});
             break;
-        case 3:
+        case analyseTargetsCommand:
             analyseTargets();
             break;
         default:

@@ -13,7 +13,12 @@ namespace
         int side;
     };
 
-    // Menu item ids are 1-based positions.
+    // Item firstSizeItem + i of the size menu is coverSizes[i].
+    enum CoverSizeMenuItem
+    {
+        firstSizeItem = 1
+    };
+
     constexpr CoverSize coverSizes[] = {
         {"3000 × 3000  (distribuidoras)", 3000},
         {"1400 × 1400  (mínimo de Apple / Spotify)", 1400},
@@ -88,16 +93,16 @@ void Main::showCoverSizeMenu()
     juce::PopupMenu menu;
     menu.addSectionHeader (juce::String::fromUTF8 ("TAMAÑO DE LA PORTADA"));
     for (int i = 0; i < (int)std::size (coverSizes); ++i)
-        menu.addItem (i + 1, juce::String::fromUTF8 (coverSizes[i].caption));
+        menu.addItem (firstSizeItem + i, juce::String::fromUTF8 (coverSizes[i].caption));
 
     showMenuFor (menu, &coverSizeButton, &Main::resizeCover);
 }
 
 void Main::resizeCover (int itemId)
 {
-    if (itemId < 1 || itemId > (int)std::size (coverSizes))
+    if (itemId < firstSizeItem || itemId >= firstSizeItem + (int)std::size (coverSizes))
         return;
-    const int side = coverSizes[itemId - 1].side;
+    const int side = coverSizes[itemId - firstSizeItem].side;
 
     const auto* current = getCurrentTrack();
     if (current == nullptr || current->data.sheet.cover.data.isEmpty())

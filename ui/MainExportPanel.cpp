@@ -24,9 +24,13 @@ namespace
         {"{productor}", "Productor"},
     };
 
-    constexpr int firstPresetId = 50;
+    // Item firstTokenItem + i of the token menu inserts nameTokens[i]; firstPresetItem + i sets presets[i].
+    enum NameTokenMenuItem
+    {
+        firstTokenItem = 1,
+        firstPresetItem = 50
+    };
 
-    // Menu ids 50 to 52.
     constexpr MenuToken presets[] = {
         {"{n} - {artista} - {titulo} (Master)", "Usar: 01 - Artista - Título (Master)"},
         {"{artista} - {titulo}", "Usar: Artista - Título"},
@@ -55,11 +59,11 @@ void Main::showNameTokenMenu()
     juce::PopupMenu menu;
     menu.addSectionHeader ("TOCA PARA AGREGAR AL NOMBRE");
     for (int i = 0; i < (int)std::size (nameTokens); ++i)
-        menu.addItem (i + 1, juce::String::fromUTF8 (nameTokens[i].token) + "   " +
-                                 juce::String::fromUTF8 (nameTokens[i].caption));
+        menu.addItem (firstTokenItem + i, juce::String::fromUTF8 (nameTokens[i].token) + "   " +
+                                              juce::String::fromUTF8 (nameTokens[i].caption));
     menu.addSeparator();
     for (int i = 0; i < (int)std::size (presets); ++i)
-        menu.addItem (firstPresetId + i, juce::String::fromUTF8 (presets[i].caption));
+        menu.addItem (firstPresetItem + i, juce::String::fromUTF8 (presets[i].caption));
 
     showMenuFor (menu, &tokensButton, &Main::insertNameToken);
 }
@@ -67,14 +71,14 @@ void Main::showNameTokenMenu()
 void Main::insertNameToken (int id)
 {
     // Both go through the editor's own change notification, which stores and saves the pattern.
-    if (id >= 1 && id <= (int)std::size (nameTokens))
+    if (id >= firstTokenItem && id < firstTokenItem + (int)std::size (nameTokens))
     {
-        patternEditor.insertTextAtCaret (nameTokens[id - 1].token); // replaces a selection, as typing does
+        patternEditor.insertTextAtCaret (nameTokens[id - firstTokenItem].token); // replaces a selection, as typing does
         patternEditor.grabKeyboardFocus();
     }
-    else if (id >= firstPresetId && id < firstPresetId + (int)std::size (presets))
+    else if (id >= firstPresetItem && id < firstPresetItem + (int)std::size (presets))
     {
-        patternEditor.setText (presets[id - firstPresetId].token, true);
+        patternEditor.setText (presets[id - firstPresetItem].token, true);
     }
 }
 

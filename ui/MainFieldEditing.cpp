@@ -7,6 +7,12 @@ namespace sx::ui
 
 namespace
 {
+    // Item firstGenreItem + i of the genre menu is genres[i].
+    enum GenreMenuItem
+    {
+        firstGenreItem = 1
+    };
+
     constexpr const char* genres[] = {
         "Reggaetón", "Urbano Latino", "Trap Latino", "Trap",     "Dembow", "Pop Latino", "Pop",
         "R&B",       "Hip Hop",       "Drill",       "Afrobeat", "Salsa",  "Cumbia",     "Bachata",
@@ -65,17 +71,17 @@ void Main::showGenreMenu (FieldRow& row)
 {
     juce::PopupMenu menu;
     for (int i = 0; i < (int)std::size (genres); ++i)
-        menu.addItem (i + 1, juce::String::fromUTF8 (genres[i]));
+        menu.addItem (firstGenreItem + i, juce::String::fromUTF8 (genres[i]));
 
     showMenuFor (menu, row.extra.get(), &Main::handleGenreMenu);
 }
 
 void Main::handleGenreMenu (int itemId)
 {
-    if (itemId < 1 || itemId > (int)std::size (genres))
+    if (itemId < firstGenreItem || itemId >= firstGenreItem + (int)std::size (genres))
         return;
 
-    const auto genre = juce::String::fromUTF8 (genres[itemId - 1]);
+    const auto genre = juce::String::fromUTF8 (genres[itemId - firstGenreItem]);
     pushUndo();
     fillingInspector = true;
     for (auto& row : fieldRows)

@@ -5,8 +5,23 @@ namespace sx::ui
 
 namespace
 {
-    // Menu ids: template i is applied by 100 + i, made the default by 300 + i and deleted by 500 + i.
-    constexpr int saveId = 1, noDefaultId = 2, applyBase = 100, defaultBase = 300, deleteBase = 500, emptyId = 999;
+    // Template i is applied by firstApplyItem + i, made the default by firstDefaultItem + i and deleted by
+    // firstDeleteItem + i.
+    enum TemplatesMenuItem
+    {
+        saveItem = 1,
+        noDefaultItem = 2,
+        firstApplyItem = 100,
+        firstDefaultItem = 300,
+        firstDeleteItem = 500,
+        noTemplatesItem = 999
+    };
+
+    enum SaveDialogButton
+    {
+        cancelSaveButton = 0,
+        confirmSaveButton = 1
+    };
 } // namespace
 
 juce::PopupMenu Main::makeTemplatesMenu()
@@ -14,29 +29,29 @@ juce::PopupMenu Main::makeTemplatesMenu()
     juce::PopupMenu menu;
     menu.addSectionHeader (juce::String::fromUTF8 ("TUS CRÉDITOS GUARDADOS"));
     if (templates.empty())
-        menu.addItem (emptyId, juce::String::fromUTF8 ("(todavía no tienes plantillas)"), false, false);
+        menu.addItem (noTemplatesItem, juce::String::fromUTF8 ("(todavía no tienes plantillas)"), false, false);
     for (int i = 0; i < (int)templates.size(); ++i)
     {
         const auto& t = templates[(size_t)i];
         auto caption = "Poner: " + t.name;
         if (t.values[Producer].isNotEmpty())
             caption << juce::String::fromUTF8 ("  ·  Prod. ") << t.values[Producer];
-        menu.addItem (applyBase + i, caption);
+        menu.addItem (firstApplyItem + i, caption);
     }
     menu.addSeparator();
-    menu.addItem (saveId, juce::String::fromUTF8 ("Guardar los créditos actuales como plantilla…"),
+    menu.addItem (saveItem, juce::String::fromUTF8 ("Guardar los créditos actuales como plantilla…"),
                   getCurrentTrack() != nullptr, false);
 
     juce::PopupMenu defaults;
-    defaults.addItem (noDefaultId, "Ninguna", true, settings.autoTemplate.isEmpty());
+    defaults.addItem (noDefaultItem, "Ninguna", true, settings.autoTemplate.isEmpty());
     for (int i = 0; i < (int)templates.size(); ++i)
-        defaults.addItem (defaultBase + i, templates[(size_t)i].name, true,
+        defaults.addItem (firstDefaultItem + i, templates[(size_t)i].name, true,
                           templates[(size_t)i].name == settings.autoTemplate);
     menu.addSubMenu ("Ponerla sola al agregar temas", defaults);
 
     juce::PopupMenu deletions;
     for (int i = 0; i < (int)templates.size(); ++i)
-        deletions.addItem (deleteBase + i, templates[(size_t)i].name);
+        deletions.addItem (firstDeleteItem + i, templates[(size_t)i].name);
     menu.addSubMenu ("Borrar plantilla", deletions, !templates.empty());
     return menu;
 }
@@ -49,9 +64,9 @@ void Main::showTemplatesMenu()
 void Main::handleTemplatesMenu (int itemId)
 {
     const int count = (int)templates.size();
-    if (itemId >= applyBase && itemId < defaultBase)
+    if (itemId >= firstApplyItem && itemId < firstDefaultItem)
     {
-        const int index = itemId - applyBase;
+        const int index = itemId - firstApplyItem;
         const auto targets = getTargetTracks();
         if (index >= count || targets.empty())
             return;
@@ -64,28 +79,28 @@ void Main::handleTemplatesMenu (int itemId)
         refreshList();
         showStatus ("Plantilla \"" + chosen.name + "\" puesta en " + juce::String ((int)targets.size()) + " tema(s)");
     }
-    else if (itemId == noDefaultId)
+    else if (itemId == noDefaultItem)
     {
         settings.autoTemplate = {};
         settings.save();
     }
-    else if (itemId >= defaultBase && itemId < deleteBase)
+    else if (itemId >= firstDefaultItem && itemId < firstDeleteItem)
     {
-        if (itemId - defaultBase >= count)
+        if (itemId - firstDefaultItem >= count)
             return;
-        settings.autoTemplate = templates[(size_t)(itemId - defaultBase)].name;
+        settings.autoTemplate = templates[(size_t)(itemId - firstDefaultItem)].name;
         settings.save();
         showStatus (juce::String::fromUTF8 ("Se pondrá sola al agregar temas"));
     }
-    else if (itemId >= deleteBase && itemId < emptyId)
+    else if (itemId >= firstDeleteItem && itemId < noTemplatesItem)
     {
-        if (itemId - deleteBase >= count)
+        if (itemId - firstDeleteItem >= count)
             return;
         // The default keeps its name even when it named this template.
-        templates.erase (templates.begin() + (itemId - deleteBase));
+        templates.erase (templates.begin() + (itemId - firstDeleteItem));
         saveCreditTemplates (templates);
     }
-    else if (itemId == saveId)
+    else if (itemId == saveItem)
     {
         const auto* current = getCurrentTrack();
         if (current == nullptr)
@@ -97,8 +112,8 @@ void Main::handleTemplatesMenu (int itemId)
                                     "elegido.\nNombre de la plantilla:"),
             juce::MessageBoxIconType::NoIcon, this);
         dialog->addTextEditor ("n", templates.empty() ? juce::String::fromUTF8 ("Mis créditos") : juce::String(), {});
-        dialog->addButton ("Guardar", 1, juce::KeyPress (juce::KeyPress::returnKey));
-        dialog->addButton ("Cancelar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        dialog->addButton ("Guardar", confirmSaveButton, juce::KeyPress (juce::KeyPress::returnKey));
+        dialog->addButton ("Cancelar", cancelSaveButton, juce::KeyPress (juce::KeyPress::escapeKey));
 
         // The credits as they are now: edits made while the dialog is open do not reach the template.
         const auto sheet = current->data.sheet;
@@ -120,7 +135,7 @@ void Main::handleTemplatesMenu (int itemId)
 
 void Main::saveTemplateFromDialog (int result, juce::AlertWindow& dialog, const TagSheet& sheet)
 {
-    if (result != 1)
+    if (result != confirmSaveButton)
         return;
     const auto name = dialog.getTextEditorContents ("n").trim();
     if (name.isEmpty())

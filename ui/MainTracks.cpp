@@ -11,6 +11,22 @@ namespace sx::ui
 
 namespace
 {
+    enum TrackMenuItem
+    {
+        removeItem = 1,
+        revealItem,
+        revertItem,
+        analyseAgainItem,
+        removeMarkedItem
+    };
+
+    // The buttons of the confirmation before removing tracks with unsaved changes, as the alert numbers them.
+    enum RemoveAlertButton
+    {
+        cancelRemoveButton = 0,
+        confirmRemoveButton = 1
+    };
+
     bool matchesQuery (const Track& track, const juce::String& query)
     {
         if (query.isEmpty())
@@ -30,11 +46,12 @@ namespace
 juce::PopupMenu Main::buildTrackMenu (const Track& track)
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Quitar de la lista");
-    menu.addItem (5, "Quitar todos los marcados de la lista", !getMarkedTracks().empty());
-    menu.addItem (2, "Mostrar en la carpeta");
-    menu.addItem (3, juce::String::fromUTF8 ("Volver a como está en el archivo"), track.data.hasUnsavedChanges());
-    menu.addItem (4, "Analizar de nuevo");
+    menu.addItem (removeItem, "Quitar de la lista");
+    menu.addItem (removeMarkedItem, "Quitar todos los marcados de la lista", !getMarkedTracks().empty());
+    menu.addItem (revealItem, "Mostrar en la carpeta");
+    menu.addItem (revertItem, juce::String::fromUTF8 ("Volver a como está en el archivo"),
+                  track.data.hasUnsavedChanges());
+    menu.addItem (analyseAgainItem, "Analizar de nuevo");
     return menu;
 }
 
@@ -58,21 +75,21 @@ void Main::handleTrackMenu (int trackId, int result)
         return;
     switch (result)
     {
-        case 1:
+        case removeItem:
             removeTracks ({trackId});
             break;
-        case 2:
+        case revealItem:
             DesktopShell::get().revealFile (juce::File (track->data.path));
             break;
-        case 3:
+        case revertItem:
             pushUndo();
             track->data.sheet = track->data.fileSheet;
             refreshList();
             break;
-        case 4:
+        case analyseAgainItem:
             queueAnalysis (*track);
             break;
-        case 5:
+        case removeMarkedItem:
         {
             std::vector<int> ids;
             for (const auto* marked : getMarkedTracks())
@@ -108,7 +125,8 @@ void Main::removeTracks (std::vector<int> ids)
     juce::AlertWindow::showAsync (options,
                                   [self, ids] (int result)
                                   {
-                                      if (auto* main = self.getComponent(); main != nullptr && result == 1)
+                                      if (auto* main = self.getComponent();
+                                          main != nullptr && result == confirmRemoveButton)
                                           main->removeTracksNow (ids);
                                   });
 }

@@ -29,7 +29,13 @@ public:
     virtual void setField (int field, const juce::String& value) = 0;
     // Blocks until the worker has no job queued or running (about 20 s at most).
     virtual void waitUntilIdle() = 0;
-    // 1 numbers the tracks, 2 saves all, 3 analyses the targets; anything else does nothing.
+    enum Command
+    {
+        numberTracksCommand = 1,
+        saveAllCommand,
+        analyseTargetsCommand
+    };
+    // Runs one of Command; any other value does nothing.
     virtual void runCommand (int command) = 0;
 };
 
