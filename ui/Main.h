@@ -37,12 +37,13 @@ class Player;
 
 // The one component that fills the window: toolbar, search box, track table, preview player, inspector and export
 // panel. Its behaviour is spread over Main*.cpp by concern; this file's construction and destruction live in
-// Main.cpp.
+// Main.cpp. It is the table's model, and the window finds it as a file drop target by dynamic_cast, which sees
+// public bases only; its timer and key listener are its own business.
 class Main final : public MainView,
                    public juce::TableListBoxModel,
                    public juce::FileDragAndDropTarget,
-                   public juce::Timer,
-                   public juce::KeyListener
+                   private juce::Timer,
+                   private juce::KeyListener
 {
 public:
     Main();

@@ -71,6 +71,8 @@ struct MainTestAccess
     auto& inspTitles() { return main.inspTitles; }
     auto& selectAllCheck() { return main.selectAllCheck; }
 
+    void stopTimer() { main.stopTimer(); }
+
     Main& main;
 };
 

@@ -213,4 +213,13 @@ TEST (MainAdding, DroppingOneImageSetsTheCoverOnlyWhenTracksAreListed)
                juce::String::fromUTF8 ("No hay audio compatible ahí (WAV, MP3, FLAC, M4A, AIFF)"));
 }
 
+// The window's peer looks for a drop target among the components under the mouse by dynamic_cast: the main view
+// must be one from the outside, or files dropped on the window go nowhere.
+TEST (MainAdding, TheWindowFindsTheViewAsAFileDropTarget)
+{
+    MainFixture m;
+    juce::Component& component = *m.view;
+    EXPECT_NE (dynamic_cast<juce::FileDragAndDropTarget*> (&component), nullptr);
+}
+
 } // namespace

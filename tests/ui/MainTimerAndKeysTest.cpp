@@ -201,7 +201,7 @@ TEST (MainTimer, EveryEighthTickRefreshesTheButtons)
     auto& a = m.access;
     m.addTrack ("/m/a.wav").data.sheet.fields[sx::Title] = "Nuevo"; // no refresh of its own
     EXPECT_EQ (a.saveButton().getButtonText(), "Guardar todo");
-    m.main.stopTimer(); // only the ticks below count
+    a.stopTimer(); // only the ticks below count
     int ticks = 0;
     while (a.saveButton().getButtonText() == "Guardar todo" && ticks < 20)
     {
@@ -216,7 +216,7 @@ TEST (MainTimer, AnExpiredStatusMessageIsClearedAndItsTextKept)
 {
     MainFixture m;
     auto& a = m.access;
-    m.main.stopTimer();
+    a.stopTimer();
     a.statusText() = "Cambio deshecho";
     a.statusExpiry() = juce::Time::getMillisecondCounter() + 60000;
     m.main.timerCallback();
