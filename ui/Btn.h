@@ -6,7 +6,7 @@
 
 namespace sx::ui
 {
-/** A text button drawn by the look; a primary one gets the violet gradient and a Bold caption. */
+// A text button drawn by the look; a primary one gets the violet gradient and a Bold caption.
 class Btn final : public juce::TextButton
 {
 public:

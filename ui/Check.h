@@ -6,7 +6,7 @@
 
 namespace sx::ui
 {
-/** A 16 x 16 check box centred in its bounds. Owners read and set `ticked` directly. */
+// A 16 x 16 check box centred in its bounds. Owners read and set `ticked` directly.
 class Check final : public juce::Component, public juce::SettableTooltipClient
 {
 public:

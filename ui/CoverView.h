@@ -6,8 +6,8 @@
 
 namespace sx::ui
 {
-/** Shows the inspected tracks' cover inside a dashed frame and takes a JPEG or PNG file dropped on it.
-    Its owner sets `image` and `differs` and repaints; the view itself only tracks `dragOver`. */
+// Shows the inspected tracks' cover inside a dashed frame and takes a JPEG or PNG file dropped on it.
+// Its owner sets `image` and `differs` and repaints; the view itself only tracks `dragOver`.
 class CoverView final : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:

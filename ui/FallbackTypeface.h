@@ -9,7 +9,7 @@
 
 namespace brin
 {
-/** A font file turned into a typeface, with the coverage read from the same bytes. */
+// A font file turned into a typeface, with the coverage read from the same bytes.
 struct FontFace
 {
     juce::Typeface::Ptr typeface;
@@ -20,20 +20,20 @@ struct FontFace
     bool isValid() const noexcept { return typeface != nullptr && file != nullptr && file->isValid(); }
 };
 
-/** A typeface that draws every character with its primary face when that face has a glyph for it, and
-    otherwise with the first fallback face that has one (scaled to the primary's em). JUCE 7 on Linux
-    would draw the primary's empty .notdef box instead. Name, style and metrics are the primary's. */
+// A typeface that draws every character with its primary face when that face has a glyph for it, and
+// otherwise with the first fallback face that has one (scaled to the primary's em). JUCE 7 on Linux
+// would draw the primary's empty .notdef box instead. Name, style and metrics are the primary's.
 class FallbackTypeface final : public juce::Typeface
 {
 public:
     FallbackTypeface (FontFace primary, std::vector<FontFace> fallbacks);
 
-    /** Which face draws c: -1 the primary, else an index into the fallbacks. */
+    // Which face draws c: -1 the primary, else an index into the fallbacks.
     int faceIndexFor (juce::juce_wchar c) const noexcept;
     juce::Typeface::Ptr getFaceTypeface (int faceIndex) const;
     int getNumFallbacks() const noexcept { return (int)fallbacks.size(); }
 
-    /** True when some face (primary or fallback) has a real glyph for c. */
+    // True when some face (primary or fallback) has a real glyph for c.
     bool hasGlyphFor (juce::juce_wchar c) const noexcept;
 
     float getAscent() const override;

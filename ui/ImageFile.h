@@ -4,7 +4,7 @@
 
 namespace sx::ui
 {
-/** True for a path whose file extension is .jpg, .jpeg or .png in any case. A dot inside a folder name does
-    not count as an extension. */
+// True for a path whose file extension is .jpg, .jpeg or .png in any case. A dot inside a folder name does
+// not count as an extension.
 bool isImageFile (const juce::String& path);
 } // namespace sx::ui

@@ -4,10 +4,10 @@
 
 namespace sx::ui
 {
-/** The main window's dark look: fixed colours, the Poppins fonts and its own drawing of buttons, editors,
-    scroll bars, menus, alert boxes, table headers and progress bars. Buttons pick a style through their
-    component properties "primary", "chip", "on", "danger", "fs" (caption height) and "track" (letter
-    spacing). */
+// The main window's dark look: fixed colours, the Poppins fonts and its own drawing of buttons, editors,
+// scroll bars, menus, alert boxes, table headers and progress bars. Buttons pick a style through their
+// component properties "primary", "chip", "on", "danger", "fs" (caption height) and "track" (letter
+// spacing).
 class Look final : public juce::LookAndFeel_V4
 {
 public:
@@ -51,7 +51,7 @@ public:
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                           const juce::String& textToShow) override;
 
-    /** A button counts as on when it is toggled or carries the property "on". */
+    // A button counts as on when it is toggled or carries the property "on".
     static bool isOn (const juce::Button&);
 
     JUCE_DECLARE_NON_COPYABLE (Look)

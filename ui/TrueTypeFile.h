@@ -7,19 +7,19 @@
 
 namespace brin
 {
-/** The two facts about a TrueType file that font fallback needs: which characters it maps to a glyph
-    (its cmap) and how large its em is against the line height that JUCE normalises glyphs to. */
+// The two facts about a TrueType file that font fallback needs: which characters it maps to a glyph
+// (its cmap) and how large its em is against the line height that JUCE normalises glyphs to.
 class TrueTypeFile final
 {
 public:
     TrueTypeFile (const void* data, size_t size);
 
-    /** False when the data is not a TrueType/OpenType file with a usable cmap. */
+    // False when the data is not a TrueType/OpenType file with a usable cmap.
     bool isValid() const noexcept { return valid; }
 
     bool hasGlyphFor (juce::juce_wchar c) const noexcept;
 
-    /** unitsPerEm / (ascender - descender): one em in JUCE's height-normalised glyph units. */
+    // unitsPerEm / (ascender - descender): one em in JUCE's height-normalised glyph units.
     float getEmInHeightUnits() const noexcept { return emInHeightUnits; }
 
 private:
