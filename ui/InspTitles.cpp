@@ -50,8 +50,8 @@ void InspTitles::paintReadouts (juce::Graphics& g, float y0)
 {
     const auto* current = main.getCurrentTrack();
     const auto* analysis = current != nullptr ? &current->data.analysis : nullptr;
-    const float boxWidth = (float)(getWidth() - 64) / 4.0f;
-    for (int i = 0; i < 4; ++i)
+    const float boxWidth = (float)(getWidth() - 64) / (float)readoutBoxCount;
+    for (int i = bpmBox; i < readoutBoxCount; ++i)
     {
         const float x = 20.0f + (float)i * (boxWidth + 8.0f);
         g.setColour (palette::fieldBackground);

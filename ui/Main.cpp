@@ -9,6 +9,7 @@
 #include "ui/Palette.h"
 #include "ui/Player.h"
 #include "ui/TextEditorStyle.h"
+#include "ui/TrackCells.h"
 
 namespace sx::ui
 {
@@ -22,7 +23,7 @@ namespace
         bool resizable;
     };
 
-    // Column ids are 1-based positions in this table.
+    // Column markColumn + i is columns[i].
     constexpr Column columns[] = {
         {"", 40, 40, 40, false},         {"#", 40, 40, 40, false},
         {"ART", 58, 58, 58, false},      {"TÍTULO / ARCHIVO", 300, 140, 900, true},
@@ -31,6 +32,7 @@ namespace
         {"TONO", 78, 56, 110, false},    {"LUFS", 66, 50, 100, false},
         {"FORMATO", 86, 64, 110, false}, {"ESTADO", 120, 96, 160, false},
     };
+    static_assert (std::size (columns) == columnCount);
 
     constexpr int inspectorRowCount = 16; // Title to InitialKey; Comment has no row
 } // namespace
@@ -74,7 +76,7 @@ Main::Main()
     for (int i = 0; i < (int)std::size (columns); ++i)
     {
         const auto& c = columns[i];
-        header.addColumn (juce::String::fromUTF8 (c.caption), i + 1, c.width, c.minimum, c.maximum,
+        header.addColumn (juce::String::fromUTF8 (c.caption), markColumn + i, c.width, c.minimum, c.maximum,
                           c.resizable ? juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable
                                       : juce::TableHeaderComponent::visible);
     }

@@ -11,7 +11,6 @@ namespace sx::ui
 
 namespace
 {
-    constexpr int columnCount = 12;
 
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float height, int weight,
                    juce::Colour colour, float spacing = 0.0f)
@@ -104,34 +103,34 @@ void Main::paintRowBackground (juce::Graphics& g, int row, int width, int height
 
 void Main::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
-    if (row < 0 || row >= (int)visibleTracks.size() || columnId < 1 || columnId > columnCount)
+    if (row < 0 || row >= (int)visibleTracks.size() || columnId < markColumn || columnId > columnCount)
         return;
     const auto& track = *visibleTracks[(size_t)row];
     const auto& data = track.data;
     switch (columnId)
     {
-        case 1:
+        case markColumn:
             paintCheckBox (g, data.marked, width, height);
             break;
-        case 2:
+        case numberColumn:
             drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, palette::dimText);
             break;
-        case 3:
+        case coverColumn:
             paintCover (g, track.thumbnail);
             break;
-        case 4:
+        case titleColumn:
             paintTitleAndFile (g, data, width);
             break;
-        case 10:
+        case lufsColumn:
             paintLoudness (g, data, width, height);
             break;
-        case 11:
+        case formatColumn:
             paintFormatChip (g, data.info.format, height);
             break;
-        case 12:
+        case stateColumn:
             paintSaveState (g, data, width, height);
             break;
-        default: // 5 to 9
+        default: // artistColumn to keyColumn
             drawText (g, fieldCellText (data, columnId), standardBox (width, height), 12.5f, 0, palette::text);
             break;
     }
@@ -142,14 +141,14 @@ void Main::cellClicked (int row, int columnId, const juce::MouseEvent& e)
     if (row < 0 || row >= (int)visibleTracks.size())
         return;
     auto& track = *visibleTracks[(size_t)row];
-    if (columnId == 1)
+    if (columnId == markColumn)
     {
         track.data.marked = !track.data.marked;
         table.repaintRow (row);
         refreshInspector();
         refreshHeaderAndFooter();
     }
-    else if (columnId >= 2 && columnId <= columnCount && e.mods.isRightButtonDown())
+    else if (columnId > markColumn && columnId <= columnCount && e.mods.isRightButtonDown())
         showTrackMenu (track);
 }
 
@@ -159,7 +158,7 @@ void Main::cellDoubleClicked (int row, int columnId, const juce::MouseEvent&)
         return;
     if (fieldForColumn (columnId) >= 0)
         editCell (row, columnId);
-    else if (columnId == 3)
+    else if (columnId == coverColumn)
         chooseCoverImage();
 }
 
@@ -188,7 +187,7 @@ void Main::deleteKeyPressed (int lastRowSelected)
 
 void Main::returnKeyPressed (int lastRowSelected)
 {
-    editCell (lastRowSelected, 4);
+    editCell (lastRowSelected, titleColumn);
 }
 
 void Main::editCell (int row, int columnId)
@@ -201,7 +200,7 @@ void Main::editCell (int row, int columnId)
 
     auto& header = table.getHeader();
     int x = table.getX() + header.getX();
-    for (int id = 1; id < columnId; ++id)
+    for (int id = markColumn; id < columnId; ++id)
         if (header.isColumnVisible (id))
             x += header.getColumnWidth (id);
     const auto* viewport = table.getViewport();

@@ -33,8 +33,8 @@ ColouredText coverSizeCheck (int width, int height)
 
 juce::String readoutCaption (int box)
 {
-    static const char* const captions[] = {"BPM", "TONO", "LUFS-I", "TRUE PEAK"};
-    return captions[juce::jlimit (0, 3, box)];
+    static const char* const captions[readoutBoxCount] = {"BPM", "TONO", "LUFS-I", "TRUE PEAK"};
+    return captions[juce::jlimit ((int)bpmBox, (int)truePeakBox, box)];
 }
 
 ColouredText readoutValue (int box, const AnalysisResult* analysis)
@@ -48,15 +48,15 @@ ColouredText readoutValue (int box, const AnalysisResult* analysis)
 
     switch (box)
     {
-        case 0: // halves go to the even neighbour, as when the tempo fills the sheet
+        case bpmBox: // halves go to the even neighbour, as when the tempo fills the sheet
             return {analysis->bpm > 0.0f ? juce::String ((int)std::nearbyint (analysis->bpm)) : none,
                     palette::brightText};
-        case 1:
+        case keyBox:
             return {analysis->key >= 0 ? keyTextForFileName (keyName (analysis->key)) : none, palette::brightText};
-        case 2:
+        case loudnessBox:
             return {analysis->lufsIntegrated > -90.0f ? juce::String (analysis->lufsIntegrated, 1) : none,
                     palette::brightText};
-        default:
+        default: // truePeakBox
         {
             const float peak = analysis->truePeakDb;
             const auto colour = peak > 0.0f ? palette::danger : peak > -1.0f ? palette::caution : palette::brightText;

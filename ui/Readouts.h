@@ -20,10 +20,21 @@ juce::String coverLine (int width, int height, const juce::String& mimeType, siz
 // Whether a cover of this size suits distributors; 0 x 0 stands for one that does not decode.
 ColouredText coverSizeCheck (int width, int height);
 
-// Caption of readout box 0..3: BPM, key, integrated loudness, true peak.
+// The inspector's readout boxes, from the left.
+enum ReadoutBox
+{
+    bpmBox,
+    keyBox,
+    loudnessBox,
+    truePeakBox,
+    readoutBoxCount
+};
+
+// Caption of a readout box; out-of-range boxes are clamped.
 juce::String readoutCaption (int box);
 
-// Value of readout box 0..3 for the current track's analysis (null: no current track).
+// Value of a readout box for the current track's analysis (null: no current track); any box past loudnessBox shows
+// the true peak.
 ColouredText readoutValue (int box, const AnalysisResult* analysis);
 
 // The warning under the readouts when the true peak is too high for MP3; empty text for none.

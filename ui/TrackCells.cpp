@@ -45,17 +45,17 @@ int fieldForColumn (int columnId)
 {
     switch (columnId)
     {
-        case 4:
+        case titleColumn:
             return Title;
-        case 5:
+        case artistColumn:
             return Artist;
-        case 6:
+        case albumColumn:
             return Album;
-        case 7:
+        case yearColumn:
             return Date;
-        case 8:
+        case bpmColumn:
             return Bpm;
-        case 9:
+        case keyColumn:
             return InitialKey;
         default:
             return -1;
@@ -65,9 +65,9 @@ int fieldForColumn (int columnId)
 juce::String fieldCellText (const TrackData& track, int columnId)
 {
     juce::String text;
-    if (columnId == 2)
+    if (columnId == numberColumn)
         text = track.sheet.fields[TrackNumber];
-    else if (columnId == 9)
+    else if (columnId == keyColumn)
         text = keyTextForFileName (track.sheet.fields[InitialKey]);
     else if (const int field = fieldForColumn (columnId); field >= 0)
         text = track.sheet.fields[(size_t)field];
