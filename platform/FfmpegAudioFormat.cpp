@@ -10,26 +10,51 @@ extern "C"
 namespace sx
 {
 
+namespace
+{
+    // The program keeps no log; FFmpeg would otherwise print its warnings about damaged files to stderr.
+    void silenceFfmpeg()
+    {
+        av_log_set_level (AV_LOG_QUIET);
+    }
+
+    juce::AudioFormatReader* openReader (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails,
+                                         const juce::String& formatName, FfmpegContainers containers)
+    {
+        if (sourceStream == nullptr)
+            return nullptr;
+
+        auto reader = std::make_unique<FfmpegAudioReader> (sourceStream, formatName, containers);
+        if (reader->open())
+            return reader.release();
+
+        if (!deleteStreamIfOpeningFails)
+            reader->input = nullptr;
+        return nullptr;
+    }
+} // namespace
+
 FfmpegAudioFormat::FfmpegAudioFormat()
     : juce::AudioFormat (ffmpegFormatName, ".m4a .mp4 .aac .mp3")
 {
-    // The program keeps no log; FFmpeg would otherwise print its warnings about damaged files to stderr.
-    av_log_set_level (AV_LOG_QUIET);
+    silenceFfmpeg();
+}
+
+FfmpegFlacAudioFormat::FfmpegFlacAudioFormat()
+{
+    silenceFfmpeg();
 }
 
 juce::AudioFormatReader* FfmpegAudioFormat::createReaderFor (juce::InputStream* sourceStream,
                                                              bool deleteStreamIfOpeningFails)
 {
-    if (sourceStream == nullptr)
-        return nullptr;
+    return openReader (sourceStream, deleteStreamIfOpeningFails, getFormatName(), FfmpegContainers::mpeg);
+}
 
-    auto reader = std::make_unique<FfmpegAudioReader> (sourceStream, getFormatName());
-    if (reader->open())
-        return reader.release();
-
-    if (!deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-    return nullptr;
+juce::AudioFormatReader* FfmpegFlacAudioFormat::createReaderFor (juce::InputStream* sourceStream,
+                                                                 bool deleteStreamIfOpeningFails)
+{
+    return openReader (sourceStream, deleteStreamIfOpeningFails, getFormatName(), FfmpegContainers::flac);
 }
 
 } // namespace sx

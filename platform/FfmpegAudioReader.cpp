@@ -61,27 +61,45 @@ namespace
 
 } // namespace
 
-FfmpegAudioReader::FfmpegAudioReader (juce::InputStream* source, const juce::String& name)
-    : juce::AudioFormatReader (source, name)
+void FfmpegFree::operator() (AVIOContext* io) const
 {
-}
-
-FfmpegAudioReader::~FfmpegAudioReader()
-{
-    release();
-}
-
-void FfmpegAudioReader::release()
-{
-    swr_free (&converter);
-    av_frame_free (&frame);
-    av_packet_free (&packet);
-    avcodec_free_context (&decoder);
-    avformat_close_input (&container);
-    if (io != nullptr)
-        av_freep (&io->buffer);
+    av_freep (&io->buffer);
     avio_context_free (&io);
 }
+
+void FfmpegFree::operator() (AVFormatContext* container) const
+{
+    avformat_close_input (&container);
+}
+
+void FfmpegFree::operator() (AVCodecContext* decoder) const
+{
+    avcodec_free_context (&decoder);
+}
+
+void FfmpegFree::operator() (SwrContext* converter) const
+{
+    swr_free (&converter);
+}
+
+void FfmpegFree::operator() (AVPacket* packet) const
+{
+    av_packet_free (&packet);
+}
+
+void FfmpegFree::operator() (AVFrame* frame) const
+{
+    av_frame_free (&frame);
+}
+
+FfmpegAudioReader::FfmpegAudioReader (juce::InputStream* source, const juce::String& name,
+                                      FfmpegContainers acceptedContainers)
+    : juce::AudioFormatReader (source, name)
+    , accepted (acceptedContainers)
+{
+}
+
+FfmpegAudioReader::~FfmpegAudioReader() = default;
 
 bool FfmpegAudioReader::open()
 {
@@ -89,33 +107,42 @@ bool FfmpegAudioReader::open()
     if (buffer == nullptr)
         return false;
 
-    io = avio_alloc_context (buffer, ioBufferSize, 0, input, &readFromStream, nullptr, &seekInStream);
+    io.reset (avio_alloc_context (buffer, ioBufferSize, 0, input, &readFromStream, nullptr, &seekInStream));
     if (io == nullptr)
     {
         av_free (buffer);
         return false;
     }
 
-    container = avformat_alloc_context();
-    if (container == nullptr)
+    auto* opened = avformat_alloc_context();
+    if (opened == nullptr)
         return false;
-    container->pb = io;
-    container->flags |= AVFMT_FLAG_CUSTOM_IO;
+    opened->pb = io.get();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    if (avformat_open_input (&container, nullptr, nullptr, nullptr) < 0)
+    if (avformat_open_input (&opened, nullptr, nullptr, nullptr) < 0)
         return false; // avformat_open_input has freed the context
+    container.reset (opened);
 
     const char* demuxer = container->iformat->name;
-    const bool isMp4 = std::strcmp (demuxer, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
-    seekByPacketScan = isOneOf (demuxer, {"mp3", "aac"});
+    bool isMp4 = false;
+    if (accepted == FfmpegContainers::flac)
+    {
+        seekByPacketScan = std::strcmp (demuxer, "flac") == 0;
+    }
+    else
+    {
+        isMp4 = std::strcmp (demuxer, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+        seekByPacketScan = isOneOf (demuxer, {"mp3", "aac"});
+    }
     if (!isMp4 && !seekByPacketScan)
         return false;
 
-    if (avformat_find_stream_info (container, nullptr) < 0 || !openDecoder())
+    if (avformat_find_stream_info (container.get(), nullptr) < 0 || !openDecoder())
         return false;
 
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    packet.reset (av_packet_alloc());
+    frame.reset (av_frame_alloc());
     if (packet == nullptr || frame == nullptr)
         return false;
 
@@ -123,24 +150,29 @@ bool FfmpegAudioReader::open()
     const AVRational perSample{1, (int)sampleRate};
 
     if (seekByPacketScan)
-        return scanPackets() && seekTo (0);
-
-    if (stream->duration != AV_NOPTS_VALUE)
-        lengthInSamples = av_rescale_q (stream->duration, stream->time_base, perSample);
-    else if (container->duration != AV_NOPTS_VALUE)
-        lengthInSamples = av_rescale_q (container->duration, AV_TIME_BASE_Q, perSample);
+    {
+        if (!scanPackets() || !seekTo (0))
+            return false;
+    }
     else
-        return false;
+    {
+        if (stream->duration != AV_NOPTS_VALUE)
+            lengthInSamples = av_rescale_q (stream->duration, stream->time_base, perSample);
+        else if (container->duration != AV_NOPTS_VALUE)
+            lengthInSamples = av_rescale_q (container->duration, AV_TIME_BASE_Q, perSample);
+        else
+            return false;
 
-    // The demuxer stands at the first packet after opening.
-    positioned = true;
-    return true;
+        // The demuxer stands at the first packet after opening.
+        positioned = true;
+    }
+    return decodeFirstFrame();
 }
 
 bool FfmpegAudioReader::openDecoder()
 {
     const AVCodec* codec = nullptr;
-    streamIndex = av_find_best_stream (container, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    streamIndex = av_find_best_stream (container.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex < 0 || codec == nullptr)
         return false;
 
@@ -152,23 +184,29 @@ bool FfmpegAudioReader::openDecoder()
     if (params->sample_rate <= 0 || params->ch_layout.nb_channels <= 0)
         return false;
 
-    decoder = avcodec_alloc_context3 (codec);
-    if (decoder == nullptr || avcodec_parameters_to_context (decoder, params) < 0)
+    decoder.reset (avcodec_alloc_context3 (codec));
+    if (decoder == nullptr || avcodec_parameters_to_context (decoder.get(), params) < 0)
         return false;
 
     // Packets are stamped in samples before decoding (see stampPacket).
     decoder->pkt_timebase = AVRational{1, params->sample_rate};
     decoder->thread_count = 1;
-    if (avcodec_open2 (decoder, codec, nullptr) < 0)
+    if (avcodec_open2 (decoder.get(), codec, nullptr) < 0)
         return false;
 
     sampleRate = params->sample_rate;
     numChannels = (unsigned int)params->ch_layout.nb_channels;
 
-    const auto format = (AVSampleFormat)decoder->sample_fmt;
-    const auto packed = av_get_packed_sample_fmt (format);
+    describeSamples (decoder->sample_fmt);
+    return true;
+}
+
+void FfmpegAudioReader::describeSamples (int format)
+{
+    const auto packed = av_get_packed_sample_fmt ((AVSampleFormat)format);
     usesFloatingPointData = packed == AV_SAMPLE_FMT_FLT || packed == AV_SAMPLE_FMT_DBL;
 
+    const auto rawBits = decoder->bits_per_raw_sample;
     if (usesFloatingPointData)
         bitsPerSample = 32;
     else if (packed == AV_SAMPLE_FMT_U8)
@@ -176,9 +214,13 @@ bool FfmpegAudioReader::openDecoder()
     else if (packed == AV_SAMPLE_FMT_S16)
         bitsPerSample = 16;
     else
-        bitsPerSample =
-            params->bits_per_raw_sample > 0 && params->bits_per_raw_sample <= 32 ? params->bits_per_raw_sample : 32;
-    return true;
+        bitsPerSample = rawBits > 0 && rawBits <= 32 ? (unsigned int)rawBits : 32;
+}
+
+bool FfmpegAudioReader::decodeFirstFrame()
+{
+    adoptNextFrame = true;
+    return decodeNextFrame();
 }
 
 bool FfmpegAudioReader::scanPackets()
@@ -187,12 +229,12 @@ bool FfmpegAudioReader::scanPackets()
     const AVRational perSample{1, (int)sampleRate};
     juce::int64 total = 0, skipAtStart = 0, discardAtEnd = 0;
 
-    while (av_read_frame (container, packet) >= 0)
+    while (av_read_frame (container.get(), packet.get()) >= 0)
     {
         if (packet->stream_index == streamIndex)
         {
             size_t size = 0;
-            if (const auto* skip = av_packet_get_side_data (packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (const auto* skip = av_packet_get_side_data (packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
                 skip != nullptr && size >= 8)
             {
                 // The start skip rides on the first packet; the end padding may be spread over the last few.
@@ -205,7 +247,7 @@ bool FfmpegAudioReader::scanPackets()
                 packetStarts.push_back ({packet->pos, total});
             total += av_rescale_q (packet->duration, stream->time_base, perSample);
         }
-        av_packet_unref (packet);
+        av_packet_unref (packet.get());
     }
 
     if (packetStarts.empty())
@@ -229,18 +271,19 @@ bool FfmpegAudioReader::seekTo (juce::int64 sample)
                                     [] (juce::int64 t, const PacketStart& p) { return t < p.firstSample; });
         if (it != packetStarts.begin())
             --it;
-        ok = av_seek_frame (container, -1, it->bytePos, AVSEEK_FLAG_BYTE) >= 0;
+        ok = av_seek_frame (container.get(), -1, it->bytePos, AVSEEK_FLAG_BYTE) >= 0;
         nextPacketSample = it->firstSample;
     }
     else
     {
         const auto* stream = container->streams[streamIndex];
         const auto ts = av_rescale_q (target, AVRational{1, (int)sampleRate}, stream->time_base);
-        ok = avformat_seek_file (container, streamIndex, INT64_MIN, ts, ts, 0) >= 0 ||
-             avformat_seek_file (container, streamIndex, INT64_MIN, INT64_MIN, ts, AVSEEK_FLAG_ANY) >= 0;
+        ok = avformat_seek_file (container.get(), streamIndex, INT64_MIN, ts, ts, 0) >= 0 ||
+             avformat_seek_file (container.get(), streamIndex, INT64_MIN, INT64_MIN, ts, AVSEEK_FLAG_ANY) >= 0;
     }
 
-    avcodec_flush_buffers (decoder);
+    avcodec_flush_buffers (decoder.get());
+    seekTarget = sample;
     draining = false;
     endOfStream = false;
     frameStart = sample;
@@ -279,11 +322,11 @@ bool FfmpegAudioReader::decodeNextFrame()
 {
     while (!endOfStream)
     {
-        const auto received = avcodec_receive_frame (decoder, frame);
+        const auto received = avcodec_receive_frame (decoder.get(), frame.get());
         if (received == 0)
         {
             const bool taken = takeFrame();
-            av_frame_unref (frame);
+            av_frame_unref (frame.get());
             if (taken)
                 return true;
             continue;
@@ -296,9 +339,9 @@ bool FfmpegAudioReader::decodeNextFrame()
         if (received != AVERROR (EAGAIN) || draining)
             return false;
 
-        if (av_read_frame (container, packet) < 0)
+        if (av_read_frame (container.get(), packet.get()) < 0)
         {
-            avcodec_send_packet (decoder, nullptr);
+            avcodec_send_packet (decoder.get(), nullptr);
             draining = true;
             continue;
         }
@@ -307,9 +350,9 @@ bool FfmpegAudioReader::decodeNextFrame()
         {
             stampPacket();
             // A broken packet is skipped; its samples read as silence.
-            avcodec_send_packet (decoder, packet);
+            avcodec_send_packet (decoder.get(), packet.get());
         }
-        av_packet_unref (packet);
+        av_packet_unref (packet.get());
     }
     return false;
 }
@@ -320,10 +363,17 @@ bool FfmpegAudioReader::takeFrame()
     if (n <= 0)
         return false;
 
+    if (adoptNextFrame)
+    {
+        adoptNextFrame = false;
+        numChannels = (unsigned int)juce::jmax (1, frame->ch_layout.nb_channels);
+        describeSamples (frame->format);
+    }
+
     const int channels = (int)numChannels;
     if (converter == nullptr || converterFormat != frame->format || converterChannels != frame->ch_layout.nb_channels)
     {
-        swr_free (&converter);
+        converter.reset();
         AVChannelLayout outLayout{};
         if (frame->ch_layout.nb_channels == channels)
             av_channel_layout_copy (&outLayout, &frame->ch_layout);
@@ -331,13 +381,14 @@ bool FfmpegAudioReader::takeFrame()
             av_channel_layout_default (&outLayout, channels);
 
         const auto outFormat = usesFloatingPointData ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S32P;
-        const bool ready = swr_alloc_set_opts2 (&converter, &outLayout, outFormat, (int)sampleRate, &frame->ch_layout,
-                                                (AVSampleFormat)frame->format, (int)sampleRate, 0, nullptr) >= 0 &&
-                           swr_init (converter) >= 0;
+        SwrContext* made = nullptr;
+        const bool allocated = swr_alloc_set_opts2 (&made, &outLayout, outFormat, (int)sampleRate, &frame->ch_layout,
+                                                    (AVSampleFormat)frame->format, (int)sampleRate, 0, nullptr) >= 0;
+        converter.reset (made);
         av_channel_layout_uninit (&outLayout);
-        if (!ready)
+        if (!allocated || swr_init (converter.get()) < 0)
         {
-            swr_free (&converter);
+            converter.reset();
             return false;
         }
         converterFormat = frame->format;
@@ -354,7 +405,7 @@ bool FfmpegAudioReader::takeFrame()
     for (int c = 0; c < channels; ++c)
         planes[(size_t)c] = reinterpret_cast<uint8_t*> (frameData.get() + (size_t)c * (size_t)frameCapacity);
 
-    const auto converted = swr_convert (converter, planes.data(), n, (const uint8_t**)frame->extended_data, n);
+    const auto converted = swr_convert (converter.get(), planes.data(), n, (const uint8_t**)frame->extended_data, n);
     if (converted <= 0)
         return false;
 
@@ -381,7 +432,7 @@ bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
     while (done < numSamples)
     {
         const int wanted = numSamples - done;
-        if (position >= lengthInSamples || position < 0)
+        if (position >= lengthInSamples || position < 0 || (unreachableFrom >= 0 && position >= unreachableFrom))
         {
             const auto outside = position < 0 ? (int)juce::jmin ((juce::int64)wanted, -position) : wanted;
             clear (done, outside);
@@ -411,7 +462,10 @@ bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
             continue;
         }
 
-        if (!positioned || position < validFrom || position < frameStart || position >= frameEnd + decodeAheadLimit)
+        // Far behind the position after a seek made for it (damaged timestamps), the decoder goes on instead of
+        // seeking again: a second seek would land in the same place, for ever.
+        const bool farBehind = position >= frameEnd + decodeAheadLimit && seekTarget != position;
+        if (!positioned || position < validFrom || position < frameStart || farBehind)
         {
             if (!seekTo (position))
             {
@@ -422,8 +476,11 @@ bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
 
         if (!decodeNextFrame())
         {
-            // Past the last decodable frame: what the container announced but did not deliver reads as silence.
+            // Past the last decodable frame: what the container announced but did not deliver reads as silence,
+            // from now on without decoding the rest of the file again.
             ok = endOfStream;
+            if (endOfStream)
+                unreachableFrom = unreachableFrom < 0 ? position : juce::jmin (unreachableFrom, position);
             clear (done, numSamples - done);
             positioned = false;
             return ok;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <memory>
 #include <vector>
 
 struct AVCodecContext;
@@ -14,18 +15,39 @@ struct SwrContext;
 namespace sx
 {
 
+// Frees each FFmpeg object with the library's own function.
+struct FfmpegFree
+{
+    void operator() (AVIOContext*) const;
+    void operator() (AVFormatContext*) const;
+    void operator() (AVCodecContext*) const;
+    void operator() (SwrContext*) const;
+    void operator() (AVPacket*) const;
+    void operator() (AVFrame*) const;
+};
+
+// The containers a reader accepts.
+enum class FfmpegContainers
+{
+    mpeg, // MP4/M4A, MP3 and raw AAC
+    flac
+};
+
 // A reader on libavformat/libavcodec that pulls its bytes from a juce::InputStream.
 // Sample positions come from the packets' timestamps in samples, so a read at any position after a seek returns
-// exactly what a read from the start would. MP3 and raw AAC are scanned once when opened: their demuxers seek by
-// estimated byte offsets, so seeks go to scanned packet positions instead, and the scan gives the exact length.
+// exactly what a read from the start would. MP3, raw AAC and FLAC are scanned once when opened: their demuxers
+// seek by estimated byte offsets, so seeks go to scanned packet positions instead, and the scan gives the exact
+// length whatever the header claims.
+// Every read ends: a position the decoder cannot reach after one seek reads as silence.
 class FfmpegAudioReader final : public juce::AudioFormatReader
 {
 public:
     // The base class owns and deletes the stream.
-    FfmpegAudioReader (juce::InputStream* source, const juce::String& formatName);
+    FfmpegAudioReader (juce::InputStream* source, const juce::String& formatName,
+                       FfmpegContainers accepted = FfmpegContainers::mpeg);
     ~FfmpegAudioReader() override;
 
-    // False when the stream is not MP3, MP4/M4A or raw AAC, or holds no decodable audio.
+    // False when the stream is not one of the accepted containers, or holds no decodable audio.
     bool open();
 
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
@@ -39,21 +61,26 @@ private:
     };
 
     bool openDecoder();
+    void describeSamples (int sampleFormat);
+    // The first frame, not the stream header, decides the channels and the sample format: a damaged header
+    // claims what the frames do not hold. A stream of which no frame decodes cannot be read.
+    bool decodeFirstFrame();
     bool scanPackets();
     bool seekTo (juce::int64 sample);
     bool decodeNextFrame();
     bool takeFrame();
     void stampPacket();
-    void release();
 
-    AVIOContext* io = nullptr;
-    AVFormatContext* container = nullptr;
-    AVCodecContext* decoder = nullptr;
-    SwrContext* converter = nullptr;
+    FfmpegContainers accepted;
+    // Declared in the order they depend on each other: the container reads through io, and is freed first.
+    std::unique_ptr<AVIOContext, FfmpegFree> io;
+    std::unique_ptr<AVFormatContext, FfmpegFree> container;
+    std::unique_ptr<AVCodecContext, FfmpegFree> decoder;
+    std::unique_ptr<SwrContext, FfmpegFree> converter;
     int converterFormat = -1;
     int converterChannels = 0;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    std::unique_ptr<AVPacket, FfmpegFree> packet;
+    std::unique_ptr<AVFrame, FfmpegFree> frame;
     int streamIndex = -1;
 
     bool seekByPacketScan = false;
@@ -64,7 +91,10 @@ private:
     int frameCapacity = 0;
     juce::int64 frameStart = 0;
     int frameLength = 0;
-    juce::int64 validFrom = 0; // samples before this point may still carry the pre-roll's transient
+    juce::int64 validFrom = 0;        // samples before this point may still carry the pre-roll's transient
+    juce::int64 seekTarget = -1;      // the position the last seek was made for
+    juce::int64 unreachableFrom = -1; // decoding on from a seek ended before this position: it reads as silence
+    bool adoptNextFrame = false;
     bool positioned = false;
     bool draining = false;
     bool endOfStream = false;

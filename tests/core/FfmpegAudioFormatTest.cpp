@@ -12,20 +12,6 @@
 namespace
 {
 
-struct Formats
-{
-    juce::AudioFormatManager manager;
-    Formats()
-    {
-        manager.registerBasicFormats();
-        sx::registerPlatformAudioFormats (manager);
-    }
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& f)
-    {
-        return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (f));
-    }
-};
-
 // The deterministic noise the committed M4A fixtures were made from (16-bit, stereo, 44.1 kHz).
 std::vector<int> fixtureNoise (int length, uint32_t seed)
 {
@@ -87,7 +73,7 @@ double correlation (const juce::AudioBuffer<float>& decoded, int channel, double
 
 TEST (PlatformAudioFormats, ReplaceJuceMp3ReaderAndKeepWavDefault)
 {
-    Formats f;
+    sxtest::PlatformFormats f;
     EXPECT_EQ (f.manager.getDefaultFormat()->getFormatName(), juce::WavAudioFormat().getFormatName());
     for (const auto* ext : {".m4a", ".mp4", ".aac", ".mp3"})
         EXPECT_EQ (f.manager.findFormatForFileExtension (ext)->getFormatName(), sx::ffmpegFormatName) << ext;
@@ -100,7 +86,7 @@ TEST (PlatformAudioFormats, ReplaceJuceMp3ReaderAndKeepWavDefault)
 TEST (FfmpegAudioFormat, Mp3ReadsBackExactLengthAlignedWithSource)
 {
     sxtest::TempDir dir;
-    Formats f;
+    sxtest::PlatformFormats f;
     struct Case
     {
         double rate;
@@ -135,7 +121,7 @@ TEST (FfmpegAudioFormat, Mp3ReadsBackExactLengthAlignedWithSource)
 
 TEST (FfmpegAudioFormat, AlacInM4aIsBitExactInteger16)
 {
-    Formats f;
+    sxtest::PlatformFormats f;
     auto reader = f.open (sxtest::fixture ("noise-alac.m4a"));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->lengthInSamples, 11025);
@@ -154,7 +140,7 @@ TEST (FfmpegAudioFormat, AlacInM4aIsBitExactInteger16)
 
 TEST (FfmpegAudioFormat, AacInM4aHasSourceLengthWithoutPrimingAndSeeksExactly)
 {
-    Formats f;
+    sxtest::PlatformFormats f;
     auto reader = f.open (sxtest::fixture ("noise-aac.m4a"));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->lengthInSamples, 22050);

@@ -1,5 +1,7 @@
 #include "support/AudioFixtures.h"
 
+#include "platform/PlatformAudioFormats.h"
+
 #include <cmath>
 
 namespace sxtest
@@ -67,6 +69,17 @@ juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
     juce::AudioBuffer<float> all ((int)reader.numChannels, (int)reader.lengthInSamples);
     reader.read (&all, 0, (int)reader.lengthInSamples, 0, true, true);
     return all;
+}
+
+PlatformFormats::PlatformFormats()
+{
+    manager.registerBasicFormats();
+    sx::registerPlatformAudioFormats (manager);
+}
+
+std::unique_ptr<juce::AudioFormatReader> PlatformFormats::open (const juce::File& file)
+{
+    return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (file));
 }
 
 juce::File fixture (const char* name)

@@ -25,6 +25,15 @@ bool writeSignalFile (juce::AudioFormat& format, const juce::File& file, double 
 // Every sample of the reader.
 juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader);
 
+// The program's formats: the basic set with the platform's readers in place.
+struct PlatformFormats
+{
+    PlatformFormats();
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file);
+
+    juce::AudioFormatManager manager;
+};
+
 // The folder of the committed test files.
 juce::File fixture (const char* name);
 
