@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -136,6 +138,64 @@ TEST (Mp3Encoder, AnEmptySourceGivesTheFlushedFramesUnderAnInfoFrame)
     const auto mp3 = encode (44100, 2, 0);
     EXPECT_GT (mp3.getSize(), 0u);
     EXPECT_TRUE (contains (mp3, 36, "Info"));
+}
+
+// The signal with a run of one value from sample 1000 on, as a damaged float WAV holds.
+class DamagedSignalReader final : public juce::AudioFormatReader
+{
+public:
+    explicit DamagedSignalReader (float badValue)
+        : juce::AudioFormatReader (nullptr, "Damaged")
+        , bad (badValue)
+    {
+        sampleRate = signal.sampleRate;
+        numChannels = signal.numChannels;
+        lengthInSamples = signal.lengthInSamples;
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+    }
+
+    bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int n) override
+    {
+        signal.readSamples (dest, numDest, offset, start, n);
+        for (int c = 0; c < numDest; ++c)
+            for (int i = 0; i < n; ++i)
+                if (dest[c] != nullptr && start + i >= 1000 && start + i < 1100)
+                    reinterpret_cast<float*> (dest[c])[offset + i] = bad;
+        return true;
+    }
+
+private:
+    sxtest::SignalReader signal{44100, 2, 22050};
+    float bad;
+};
+
+TEST (Mp3Encoder, SamplesLameCannotTakeAreHeldInRange)
+{
+    sxtest::TempDir dir;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    sx::registerPlatformAudioFormats (formats);
+
+    const auto infinity = std::numeric_limits<float>::infinity();
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 1e10f, -1e10f})
+    {
+        DamagedSignalReader source (bad);
+        const auto file = dir.file ("damaged.mp3");
+        file.deleteFile();
+        juce::String error;
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (sx::encodeMp3 (source, out, error, {})) << bad << ": " << error;
+        }
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr) << bad;
+        EXPECT_EQ (reader->lengthInSamples, 22050) << bad;
+        const auto all = sxtest::readAll (*reader);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < all.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (all.getSample (c, i))) << bad << ", sample " << i;
+    }
 }
 
 TEST (Mp3Encoder, CancellingOrFailingWritesNothingAndSaysWhy)
