@@ -140,21 +140,24 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
         return false;
     };
 
+    // Only audio is exported: a source must open and hold at least one frame, also when it is copied byte for
+    // byte, or an export of random bytes, or an MP3 of tags alone, would be reported as done.
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+    {
+        error = "No se pudo leer el audio de " + source.getFileName();
+        return false;
+    }
+
     if (format == ExportWav && formatNameForPath (track.path) == "WAV")
     {
+        reader.reset();
         // JUCE's copy does not report failed writes: a copy of another size is a failed one.
         if (!source.copyFileTo (temporary) || temporary.getSize() != source.getSize())
             return fail ("No se pudo copiar el archivo");
     }
     else
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
-        if (reader == nullptr)
-        {
-            error = "No se pudo leer el audio de " + source.getFileName();
-            return false;
-        }
-
         auto stream = std::make_unique<juce::FileOutputStream> (temporary, fileBufferSize);
         if (!stream->openedOk() || stream->getPosition() != 0)
         {

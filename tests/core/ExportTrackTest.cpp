@@ -324,6 +324,20 @@ TEST_F (ExportTrack, FailuresSayWhyAndLeaveNothingBehind)
     EXPECT_EQ (error, "No se pudo leer el audio de roto.flac");
     EXPECT_TRUE (exportedNames().isEmpty());
 
+    // Sources without a frame of decodable audio, whatever the target: also the byte copy of a WAV refuses them.
+    const auto empty = signal ("vacio.wav", 44100, 2, 16, 0);
+    const auto noise = sources.getChildFile ("ruido.wav");
+    juce::MemoryBlock randomBytes (30000);
+    juce::Random (5).fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+    noise.replaceWithData (randomBytes.getData(), randomBytes.getSize());
+    for (const auto& source : {empty, noise})
+        for (const int format : {sx::ExportWav, sx::ExportMp3, sx::ExportFlac})
+        {
+            EXPECT_FALSE (run (trackFor (source), format, outPath, error)) << source.getFileName() << " " << format;
+            EXPECT_EQ (error, "No se pudo leer el audio de " + source.getFileName());
+            EXPECT_TRUE (exportedNames().isEmpty()) << source.getFileName() << " " << format;
+        }
+
     // An export folder that cannot be a folder: its parent is a regular file.
     exportDir = dir.file ("archivo");
     exportDir.replaceWithText ("x");
