@@ -1,5 +1,7 @@
 #include "analysis/Biquad.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace sx
@@ -14,7 +16,7 @@ namespace
 
     Prewarp prewarp (double sampleRate, double frequency, double q)
     {
-        const double w0 = frequency * 6.283185307179586 / sampleRate;
+        const double w0 = frequency * juce::MathConstants<double>::twoPi / sampleRate;
         const double c = std::cos (w0);
         const double alpha = std::sin (w0) / (q + q);
         return {c, alpha, 1.0 + alpha};

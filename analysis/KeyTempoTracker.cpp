@@ -40,7 +40,7 @@ void KeyTempoTracker::prepare (double sampleRate)
     window.resize (ringSize);
 
     for (int i = 0; i < ringSize; ++i)
-        window[(size_t)i] = 0.5f - 0.5f * std::cos ((float)i * 6.2831855f * 0.0001220703125f);
+        window[(size_t)i] = 0.5f - 0.5f * std::cos ((float)i * juce::MathConstants<float>::twoPi * 0.0001220703125f);
 
     spectrum.assign (ringSize / 2, 0.0f);
 
@@ -218,7 +218,6 @@ void KeyTempoTracker::analyseSpectrum()
         double chroma[12] = {};
         double bass[12] = {};
         double tuningWeighted = 0.0, tuningWeight = 0.0;
-        constexpr double pi = 3.141592653589793;
 
         for (const auto& peak : peaks)
         {
@@ -229,7 +228,7 @@ void KeyTempoTracker::analyseSpectrum()
             const double frac = m - n;
             const int pc = (((int)n % 12) + 12) % 12;
             const int neighbour = frac > 0.0 ? (pc + 1) % 12 : (pc + 11) % 12;
-            const double c = std::cos (frac * pi * 0.5);
+            const double c = std::cos (frac * juce::MathConstants<double>::pi * 0.5);
             const double onPitch = c * c * a;
             const double rest = a - onPitch;
             const double g = f < 1200.0 ? 1.0 : 0.55;

@@ -37,7 +37,6 @@ public:
     double getOnsetFrameRate() const { return onsetFrameRate; }
     double getTuningOffset() const { return tuningOffset; }
     const double* getPitchHistogram() const { return pitchHistogram; }
-    const double* getKeyProfile (int key) const { return keyProfiles[key]; }
     const Biquad& getAntiAlias (int which) const { return which == 0 ? antiAlias1 : antiAlias2; }
 
 private:

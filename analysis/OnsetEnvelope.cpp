@@ -20,7 +20,7 @@ void OnsetEnvelope::prepare (double sampleRate)
     window.resize (frameSize);
 
     for (int i = 0; i < frameSize; ++i)
-        window[(size_t)i] = 0.5f - 0.5f * std::cos ((float)i * 6.2831855f * 0.00048828125f);
+        window[(size_t)i] = 0.5f - 0.5f * std::cos ((float)i * juce::MathConstants<float>::twoPi * 0.00048828125f);
 
     framesPerSecond = sampleRate * 0.001953125;
     values.reserve (40000);

@@ -1,11 +1,13 @@
 #include "analysis/TruePeakMeter.h"
 
+#include <juce_core/juce_core.h>
+
 namespace sx
 {
 
 TruePeakMeter::TruePeakMeter()
 {
-    constexpr double pi = 3.141592653589793;
+    constexpr double pi = juce::MathConstants<double>::pi;
 
     for (int i = 0; i < phases * tapsPerPhase; ++i)
     {

@@ -85,7 +85,7 @@ TEST_F (AnalyseFile, OnlyTheFirstTwoOfMoreChannelsAreMeasured)
 TEST_F (AnalyseFile, TruePeakAboveSamplePeakOffTheCrests)
 {
     // A full-scale sine at a quarter of the rate whose samples all sit at +-0.7071.
-    const auto x = sxtest::sine (48000.0, 12000.0, 1.0, 0.5, 3.141592653589793 / 4.0);
+    const auto x = sxtest::sine (48000.0, 12000.0, 1.0, 0.5, juce::MathConstants<double>::pi / 4.0);
     const auto a = analyseChannels ({x}, 48000.0, 32);
     EXPECT_NEAR (a.result.samplePeakDb, -3.01, 0.01);
     EXPECT_GT (a.result.truePeakDb, a.result.samplePeakDb + 2.5f);

@@ -15,7 +15,8 @@ inline std::vector<float> sine (double sampleRate, double frequency, double ampl
     std::vector<float> x ((size_t)std::lround (seconds * sampleRate));
 
     for (size_t n = 0; n < x.size(); ++n)
-        x[n] = (float)(amplitude * std::sin (2.0 * 3.141592653589793 * frequency * (double)n / sampleRate + phase));
+        x[n] = (float)(amplitude *
+                       std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double)n / sampleRate + phase));
 
     return x;
 }

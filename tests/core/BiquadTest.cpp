@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace
@@ -10,7 +12,7 @@ namespace
 // Steady-state gain of a section for a sine, measured by running it.
 double measuredGain (sx::Biquad section, double sampleRate, double frequency)
 {
-    const double w = 2.0 * 3.141592653589793 * frequency / sampleRate;
+    const double w = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
     double peak = 0.0;
 
     for (int n = 0; n < 20000; ++n)

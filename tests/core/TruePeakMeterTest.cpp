@@ -53,7 +53,8 @@ TEST (TruePeakMeter, QuarterRateSineOffTheCrestsReadsNearFullScale)
 
     for (int n = 0; n < 200; ++n)
     {
-        const float x = (float)std::sin (3.141592653589793 / 2.0 * n + 3.141592653589793 / 4.0);
+        const float x =
+            (float)std::sin (juce::MathConstants<double>::pi / 2.0 * n + juce::MathConstants<double>::pi / 4.0);
         const float out = meter.process (x);
 
         if (n >= 12)
