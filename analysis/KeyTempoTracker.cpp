@@ -1,5 +1,7 @@
 #include "analysis/KeyTempoTracker.h"
 
+#include "analysis/SpectrumMagnitudes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -155,15 +157,18 @@ void KeyTempoTracker::analyseSpectrum()
     if (gatedIn)
     {
         analysedSeconds += hop;
-        fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+        fft->performRealOnlyForwardTransform (fftData.data(), true);
 
         const float binWidth = (float)(decimatedRate / ringSize);
         const int kMax = std::min ((int)(3500.0 / binWidth), 4094);
         const int kMin = (int)(40.0 / binWidth);
         float* X = spectrum.data();
 
+        // Only the magnitudes of the bins the key reads.
+        spectrumMagnitudes (fftData.data(), kMin, kMax + 1, X);
+
         for (int k = kMin; k <= kMax; ++k)
-            X[k] = std::log1p (fftData[(size_t)k] * 0.5f);
+            X[k] = std::log1p (X[k] * 0.5f);
 
         peaks.clear();
 

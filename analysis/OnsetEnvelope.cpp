@@ -13,15 +13,10 @@ namespace
 
 void OnsetEnvelope::prepare (double sampleRate)
 {
-    fft = std::make_unique<juce::dsp::FFT> (11);
+    spectrum = std::make_unique<OnsetSpectrum>();
     ring.assign (frameSize, 0.0f);
-    fftData.assign (2 * frameSize, 0.0f);
-    previous.assign (frameSize / 2, 0.0f);
-    window.resize (frameSize);
-
-    for (int i = 0; i < frameSize; ++i)
-        window[(size_t)i] = 0.5f - 0.5f * std::cos ((float)i * juce::MathConstants<float>::twoPi * 0.00048828125f);
-
+    compressed.assign (OnsetSpectrum::bins, 0.0f);
+    previous.assign (OnsetSpectrum::bins, 0.0f);
     framesPerSecond = sampleRate * 0.001953125;
     values.reserve (40000);
     writeIndex = 0;
@@ -63,27 +58,18 @@ void OnsetEnvelope::pushSamples (const float* samples, int count)
 void OnsetEnvelope::makeFrame()
 {
     // Oldest sample first: the ring from the write index to its end, then from its start.
-    const int tail = frameSize - writeIndex;
-    const float* w = window.data();
-    float* out = fftData.data();
+    spectrum->compute (ring.data() + writeIndex, frameSize - writeIndex, ring.data(), compressed.data());
+    addFrame (compressed.data());
+}
 
-    for (int n = 0; n < tail; ++n)
-        out[n] = ring[(size_t)(writeIndex + n)] * w[n];
-
-    for (int n = tail; n < frameSize; ++n)
-        out[n] = ring[(size_t)(n - tail)] * w[n];
-
-    std::fill (fftData.begin() + frameSize, fftData.end(), 0.0f);
-    // Only bins 1-1023 are read, so the magnitudes of the negative frequencies are not needed.
-    fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
-
+void OnsetEnvelope::addFrame (const float* m)
+{
     float onset = 0.0f;
 
-    for (int k = 1; k < frameSize / 2; ++k)
+    for (int k = 1; k < OnsetSpectrum::bins; ++k)
     {
-        const float m = std::log1p (fftData[(size_t)k] * 1000.0f * 0.00048828125f);
-        const float d = m - previous[(size_t)k];
-        previous[(size_t)k] = m;
+        const float d = m[k] - previous[(size_t)k];
+        previous[(size_t)k] = m[k];
         onset += std::max (d, 0.0f);
     }
 
