@@ -1,15 +1,12 @@
 #include "analysis/AnalyseFile.h"
 
-#include "analysis/Biquad.h"
-#include "analysis/IntegratedLoudness.h"
-#include "analysis/KWeighting.h"
-#include "analysis/KeyTempoTracker.h"
+#include "analysis/BlockPipeline.h"
+#include "analysis/FileMeasures.h"
 #include "analysis/OnsetEnvelope.h"
-#include "analysis/TruePeakMeter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace sx
@@ -17,213 +14,225 @@ namespace sx
 
 namespace
 {
-    constexpr int blockSize = 8192;
+    using namespace measures;
 
-    struct alignas (32) MonoBlock
+    static_assert (blockSize % OnsetEnvelope::hopSize == 0, "every block starts on an onset hop");
+
+    // Blocks in flight between the reading thread and the measures, and how many of them are read at a
+    // time: the slowest measure gets through two blocks in less time than one block took with every measure
+    // on one thread, so cancellation is asked for at least as often as then.
+    constexpr int pipelineSlots = 8;
+    constexpr int refillSlots = 2;
+    // The onset spectra, the largest part of the work, are shared out frame by frame among this many threads.
+    constexpr int onsetThreads = 2;
+    constexpr int framesPerBlock = blockSize / OnsetEnvelope::hopSize;
+
+    struct OpenFile
     {
-        float samples[blockSize];
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        double sampleRate = 0.0;
+        juce::int64 length = 0;
+        unsigned channels = 0;
     };
 
-    // A corrupt float file may hold infinities or NaNs; they count as silence in every measure.
-    void zeroNonFinite (float* x, int count)
+    bool open (juce::AudioFormatManager& formats, const juce::File& file, OpenFile& out)
     {
-        for (int i = 0; i < count; ++i)
-            x[i] = x[i] - x[i] == 0.0f ? x[i] : 0.0f;
+        out.reader.reset (formats.createReaderFor (file));
+
+        if (out.reader == nullptr)
+            return false;
+
+        out.sampleRate = out.reader->sampleRate;
+        out.length = out.reader->lengthInSamples;
+        out.channels = out.reader->numChannels;
+        return out.sampleRate > 0.0 && out.length > 0;
     }
 
-    float absolutePeak (const float* x, int count, float peak)
+    // Everything measured of one file, whichever thread each part runs on.
+    struct Measures
     {
-        constexpr int lanes = 8;
-        float m[lanes] = {};
-        int i = 0;
-
-        for (; i + lanes <= count; i += lanes)
-            for (int t = 0; t < lanes; ++t)
-                m[t] = std::max (m[t], std::abs (x[i + t]));
-
-        for (; i < count; ++i)
-            peak = std::max (peak, std::abs (x[i]));
-
-        for (float v : m)
-            peak = std::max (peak, v);
-
-        return peak;
-    }
-
-    // K-weighted power summed over 100 ms blocks; a partial block at the end is dropped.
-    struct LoudnessAccumulator
-    {
-        Biquad shelf[2], highPass[2];
-        double sum = 0.0;
-        int count = 0;
-        int blockLength = 1;
-        std::vector<double> meanSquares;
-
-        void prepare (double sampleRate)
+        explicit Measures (double sampleRate)
+            : peaks (sampleRate)
+            , tracker (sampleRate)
+            , envelope (std::make_unique<OnsetEnvelope>())
         {
-            for (int c = 0; c < 2; ++c)
-            {
-                designKWeightingShelf (shelf[c], sampleRate);
-                designKWeightingHighPass (highPass[c], sampleRate);
-            }
-
-            blockLength = std::max (1, (int)std::round (0.1 * sampleRate));
+            envelope->prepare (sampleRate);
         }
 
-        void add (double power)
-        {
-            sum += power;
+        PeaksAndLoudness peaks;
+        TrackerMeasure tracker;
+        std::unique_ptr<OnsetEnvelope> envelope;
+        // The mono samples before the next block, for its onset frames.
+        std::vector<float> history = std::vector<float> ((size_t)onsetHistory, 0.0f);
 
-            if (++count == blockLength)
-            {
-                meanSquares.push_back (sum / count);
-                sum = 0.0;
-                count = 0;
-            }
-        }
-
-        void processMono (const float* x, int n)
+        void writeResult (const OpenFile& f, AnalysisResult& result)
         {
-            for (int i = 0; i < n; ++i)
-            {
-                const double y = Biquad::process (highPass[0], Biquad::process (shelf[0], (double)x[i]));
-                add (y * y);
-            }
-        }
+            tracker.finish();
+            float bpm = envelope->estimateBpm();
 
-        void processStereo (const float* left, const float* right, int n)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const double l = Biquad::process (highPass[0], Biquad::process (shelf[0], (double)left[i]));
-                const double r = Biquad::process (highPass[1], Biquad::process (shelf[1], (double)right[i]));
-                add (l * l + r * r);
-            }
+            // The whole-file estimate stands whenever it found a tempo; the tracker's tempi are the fallback.
+            if (bpm <= 0.0f)
+                bpm = tracker.medianTempo();
+
+            result.ok = true;
+            result.bpm = bpm;
+            result.key = tracker.key();
+            result.lufsIntegrated = peaks.integratedLufs();
+            result.samplePeakDb = peaks.samplePeakDb();
+            result.truePeakDb = peaks.truePeakDb();
+            result.durationSeconds = (double)f.length / f.sampleRate;
         }
     };
 
-    float decibels (float gain)
+    // Reads the file block by block into the block nextBlock gives, asking shouldCancel before each and
+    // reporting the fraction read after each, and hands each to measure. False when cancelled.
+    bool readFile (OpenFile& f, Measures& m, const std::function<bool()>& shouldCancel,
+                   const std::function<void (float)>& onProgress, const std::function<FileBlock&()>& nextBlock,
+                   const std::function<void (FileBlock&)>& measure)
     {
-        return std::max (20.0f * std::log10 (gain), -100.0f);
+        for (juce::int64 position = 0; position < f.length;)
+        {
+            if (shouldCancel && shouldCancel())
+                return false;
+
+            auto& block = nextBlock();
+            readBlock (*f.reader, position, (int)std::min<juce::int64> (blockSize, f.length - position), m.history,
+                       block);
+            measure (block);
+            position = block.end;
+
+            if (onProgress)
+                onProgress ((float)position / (float)f.length);
+        }
+
+        return true;
+    }
+
+    bool analyseOnCallingThread (OpenFile& f, AnalysisResult& result, const std::function<bool()>& shouldCancel,
+                                 const std::function<void (float)>& onProgress)
+    {
+        Measures m (f.sampleRate);
+        auto block = std::make_unique<FileBlock> (f.channels);
+
+        const auto measure = [&] (FileBlock& b)
+        {
+            m.peaks.process (b);
+            m.envelope->pushSamples (b.mono(), b.count);
+            m.tracker.process (b);
+        };
+
+        if (!readFile (
+                f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *block; }, measure))
+            return false;
+
+        m.writeResult (f, result);
+        return true;
+    }
+
+    // The onset spectra of one block, computed by the consumers and summed up in order when the block retires.
+    struct OnsetFrames
+    {
+        std::vector<float> compressed = std::vector<float> ((size_t)(framesPerBlock * OnsetSpectrum::bins));
+
+        float* frame (int j) { return compressed.data() + (size_t)j * OnsetSpectrum::bins; }
+    };
+
+    enum class Outcome
+    {
+        done,
+        cancelled,
+        noThreads
+    };
+
+    // The measures side by side, each on a thread of its own and each seeing every block in order: the
+    // peaks and loudness, the tracker, and the onset spectra (shared by frame among onsetThreads threads).
+    // This thread reads the blocks and adds up the onset frames. The threads end before this returns.
+    Outcome analyseInParallel (OpenFile& f, AnalysisResult& result, const std::function<bool()>& shouldCancel,
+                               const std::function<void (float)>& onProgress)
+    {
+        Measures m (f.sampleRate);
+        std::vector<std::unique_ptr<FileBlock>> blocks;
+        std::vector<OnsetFrames> frames ((size_t)pipelineSlots);
+        std::vector<std::unique_ptr<OnsetSpectrum>> spectra;
+
+        for (int s = 0; s < pipelineSlots; ++s)
+            blocks.push_back (std::make_unique<FileBlock> (f.channels));
+
+        for (int t = 0; t < onsetThreads; ++t)
+            spectra.push_back (std::make_unique<OnsetSpectrum>());
+
+        const auto framesIn = [&] (int slot) { return blocks[(size_t)slot]->count / OnsetEnvelope::hopSize; };
+
+        std::vector<BlockPipeline::Consumer> consumers{[&] (int slot) { m.peaks.process (*blocks[(size_t)slot]); },
+                                                       [&] (int slot) { m.tracker.process (*blocks[(size_t)slot]); }};
+
+        for (int t = 0; t < onsetThreads; ++t)
+            consumers.push_back (
+                [&, t] (int slot)
+                {
+                    // Frame j ends j + 1 hops into the block and starts frameSize samples before that.
+                    const float* ext = blocks[(size_t)slot]->monoWithHistory.data();
+
+                    for (int j = t; j < framesIn (slot); j += onsetThreads)
+                        spectra[(size_t)t]->compute (ext + j * OnsetEnvelope::hopSize, OnsetSpectrum::frameSize,
+                                                     nullptr, frames[(size_t)slot].frame (j));
+                });
+
+        const auto retire = [&] (int slot)
+        {
+            for (int j = 0; j < framesIn (slot); ++j)
+                m.envelope->addFrame (frames[(size_t)slot].frame (j));
+        };
+
+        std::unique_ptr<BlockPipeline> pipeline;
+
+        try
+        {
+            pipeline = std::make_unique<BlockPipeline> (pipelineSlots, refillSlots, std::move (consumers), retire);
+        }
+        catch (const std::system_error&)
+        {
+            return Outcome::noThreads;
+        }
+
+        if (!readFile (
+                f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *blocks[(size_t)pipeline->acquire()]; },
+                [&] (FileBlock&) { pipeline->publish(); }))
+            return Outcome::cancelled;
+
+        pipeline->finish();
+        m.writeResult (f, result);
+        return Outcome::done;
     }
 } // namespace
 
 bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
                   std::function<bool()> shouldCancel, std::function<void (float)> onProgress)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    OpenFile f;
 
-    if (reader == nullptr)
+    if (!open (formats, file, f))
         return false;
 
-    const double sampleRate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
-    const unsigned numChannels = reader->numChannels;
-
-    if (!(sampleRate > 0.0) || length <= 0)
-        return false;
-
-    const bool stereo = std::min (numChannels, 2u) > 1;
-
-    LoudnessAccumulator loudness;
-    loudness.prepare (sampleRate);
-    TruePeakMeter meters[2];
-    auto tracker = std::make_unique<KeyTempoTracker>();
-    tracker->prepare (sampleRate);
-    auto envelope = std::make_unique<OnsetEnvelope>();
-    envelope->prepare (sampleRate);
-
-    juce::AudioBuffer<float> buffer ((int)std::max (1u, numChannels), blockSize);
-    auto mono = std::make_unique<MonoBlock>();
-
-    float samplePeak = 0.0f, peak = 0.0f;
-    std::vector<float> tempi;
-    juce::int64 nextTempoSample = (juce::int64) (12.0 * sampleRate);
-    const juce::int64 tempoInterval = (juce::int64) (6.0 * sampleRate);
-    TrackerSnapshot snapshot;
-
-    for (juce::int64 position = 0; position < length;)
+    switch (analyseInParallel (f, result, shouldCancel, onProgress))
     {
-        if (shouldCancel && shouldCancel())
+        case Outcome::done:
+            return true;
+        case Outcome::cancelled:
             return false;
-
-        const int count = (int)std::min<juce::int64> (blockSize, length - position);
-
-        // A block the reader could not deliver is measured as silence rather than as stale buffer contents.
-        if (!reader->read (&buffer, 0, count, position, true, true))
-            buffer.clear (0, count);
-
-        float* left = buffer.getWritePointer (0);
-        float* right = stereo ? buffer.getWritePointer (1) : left;
-        float* m = mono->samples;
-
-        zeroNonFinite (left, count);
-
-        if (stereo)
-            zeroNonFinite (right, count);
-
-        samplePeak = absolutePeak (left, count, samplePeak);
-
-        if (stereo)
-        {
-            samplePeak = absolutePeak (right, count, samplePeak);
-            peak = std::max (peak, meters[1].processBlock (right, count));
-        }
-
-        peak = std::max (peak, meters[0].processBlock (left, count));
-
-        if (stereo)
-        {
-            loudness.processStereo (left, right, count);
-
-            for (int i = 0; i < count; ++i)
-                m[i] = (right[i] + left[i]) * 0.5f;
-        }
-        else
-        {
-            loudness.processMono (left, count);
-            std::copy (left, left + count, m);
-        }
-
-        envelope->pushSamples (m, count);
-        tracker->process (m, count);
-
-        position += count;
-
-        if (position >= nextTempoSample)
-        {
-            nextTempoSample += tempoInterval;
-            tracker->readSnapshot (snapshot);
-
-            if (snapshot.bpm > 0.0f)
-                tempi.push_back (snapshot.bpm);
-        }
-
-        if (onProgress)
-            onProgress ((float)position / (float)length);
+        case Outcome::noThreads:
+            break;
     }
 
-    tracker->readSnapshot (snapshot);
+    // No threads to be had: the same measures one after the other.
+    return analyseOnCallingThread (f, result, shouldCancel, onProgress);
+}
 
-    if (snapshot.bpm > 0.0f)
-        tempi.push_back (snapshot.bpm);
-
-    float bpm = envelope->estimateBpm();
-
-    if (bpm <= 0.0f && !tempi.empty())
-    {
-        std::sort (tempi.begin(), tempi.end());
-        bpm = tempi[tempi.size() / 2];
-    }
-
-    result.ok = true;
-    result.bpm = bpm;
-    result.key = snapshot.key;
-    result.lufsIntegrated = integratedLoudness (loudness.meanSquares);
-    result.samplePeakDb = samplePeak > 0.0f ? decibels (samplePeak) : -100.0f;
-    result.truePeakDb = peak > 0.0f ? decibels (std::max (samplePeak, peak)) : -100.0f;
-    result.durationSeconds = (double)length / sampleRate;
-    return true;
+bool analyseFileOnCallingThread (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
+                                 std::function<bool()> shouldCancel, std::function<void (float)> onProgress)
+{
+    OpenFile f;
+    return open (formats, file, f) && analyseOnCallingThread (f, result, shouldCancel, onProgress);
 }
 
 } // namespace sx

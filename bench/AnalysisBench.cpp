@@ -1,5 +1,7 @@
 // Whole analysis of a 4-minute 44.1 kHz stereo WAV, against libebur128 measuring the integrated loudness
-// and true peak of the same file in the same run. Prints both times, the real-time factors and their ratio.
+// and true peak of the same file in the same run. Prints the wall and CPU times of both, the real-time
+// factors and the ratio of the wall times; the analysis with every measure on one thread is timed too,
+// for the CPU time the parallel analysis costs over it.
 #include "analysis/AnalyseFile.h"
 
 #include <ebur128.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -116,11 +119,20 @@ bool measureReference (juce::AudioFormatManager& formats, const juce::File& file
     return true;
 }
 
-template <typename Fn> double secondsFor (Fn&& fn)
+struct Times
+{
+    double wall = 1e9, cpu = 1e9;
+};
+
+// Keeps the fastest wall time and, separately, the smallest CPU time (of all threads) over the runs.
+template <typename Fn> void timeRun (Times& best, Fn&& fn)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     fn();
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const double cpu = (double)(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    best.wall = std::min (best.wall, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    best.cpu = std::min (best.cpu, cpu);
 }
 
 } // namespace
@@ -141,22 +153,27 @@ int main()
     formats.registerBasicFormats();
 
     constexpr int runs = 3;
-    double best = 1e9, bestReference = 1e9;
-    sx::AnalysisResult result;
-    Reference reference;
+    Times parallel, oneThread, reference;
+    sx::AnalysisResult result, oneThreadResult;
+    Reference measured;
     bool ok = true;
 
-    // Alternate the two so both see the same page cache and clock conditions; keep the fastest of each.
+    // Alternate them so all see the same page cache and clock conditions; keep the fastest of each.
     for (int run = 0; run < runs; ++run)
     {
-        best = std::min (best, secondsFor (
-                                   [&]
-                                   {
-                                       result = {};
-                                       ok = sx::analyseFile (formats, file, result, nullptr, nullptr) && ok;
-                                   }));
-        bestReference =
-            std::min (bestReference, secondsFor ([&] { ok = measureReference (formats, file, reference) && ok; }));
+        timeRun (parallel,
+                 [&]
+                 {
+                     result = {};
+                     ok = sx::analyseFile (formats, file, result, nullptr, nullptr) && ok;
+                 });
+        timeRun (oneThread,
+                 [&]
+                 {
+                     oneThreadResult = {};
+                     ok = sx::analyseFileOnCallingThread (formats, file, oneThreadResult, nullptr, nullptr) && ok;
+                 });
+        timeRun (reference, [&] { ok = measureReference (formats, file, measured) && ok; });
     }
 
     folder.deleteRecursively();
@@ -167,12 +184,25 @@ int main()
         return 1;
     }
 
+    const auto same = [] (const sx::AnalysisResult& a, const sx::AnalysisResult& b)
+    {
+        return a.bpm == b.bpm && a.key == b.key && a.lufsIntegrated == b.lufsIntegrated &&
+               a.truePeakDb == b.truePeakDb && a.samplePeakDb == b.samplePeakDb &&
+               a.durationSeconds == b.durationSeconds;
+    };
+
     std::printf ("file: %d s, 44100 Hz, stereo, 24-bit WAV (best of %d runs)\n", seconds, runs);
     std::printf (
-        "sx::analyseFile   %8.3f s  %7.1fx real time  LUFS %.2f  TP %.2f dBTP  SP %.2f dBFS  %.2f BPM  key %d\n", best,
-        seconds / best, result.lufsIntegrated, result.truePeakDb, result.samplePeakDb, result.bpm, result.key);
-    std::printf ("libebur128 I+TP   %8.3f s  %7.1fx real time  LUFS %.2f  TP %.2f dBTP\n", bestReference,
-                 seconds / bestReference, reference.lufs, 20.0 * std::log10 (reference.truePeak));
-    std::printf ("ratio (analysis / reference): %.2f\n", best / bestReference);
+        "sx::analyseFile   %8.3f s wall  %6.3f s CPU  %7.1fx real time  LUFS %.2f  TP %.2f dBTP  SP %.2f dBFS  "
+        "%.2f BPM  key %d\n",
+        parallel.wall, parallel.cpu, seconds / parallel.wall, result.lufsIntegrated, result.truePeakDb,
+        result.samplePeakDb, result.bpm, result.key);
+    std::printf ("one thread        %8.3f s wall  %6.3f s CPU  %7.1fx real time  results %s\n", oneThread.wall,
+                 oneThread.cpu, seconds / oneThread.wall, same (result, oneThreadResult) ? "identical" : "DIFFERENT");
+    std::printf ("libebur128 I+TP   %8.3f s wall  %6.3f s CPU  %7.1fx real time  LUFS %.2f  TP %.2f dBTP\n",
+                 reference.wall, reference.cpu, seconds / reference.wall, measured.lufs,
+                 20.0 * std::log10 (measured.truePeak));
+    std::printf ("CPU time, parallel / one thread: %.2f\n", parallel.cpu / oneThread.cpu);
+    std::printf ("ratio (analysis / reference): %.2f\n", parallel.wall / reference.wall);
     return 0;
 }

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <thread>
 
 namespace
 {
@@ -272,6 +276,159 @@ TEST_F (AnalyseFile, TempoAndKeyOfSynthesisedMusic)
     const auto triad = sxtest::chord (44100.0, {130.81, 261.63, 329.63, 392.0}, 0.15, 8.0);
     const auto cMajor = analyseChannels ({triad, triad}, 44100.0);
     EXPECT_EQ (cMajor.result.key, 0);
+}
+
+// The threads of this process, so a test can tell that the analysis' helpers came and went.
+int threadCount()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+void expectBitIdentical (const sx::AnalysisResult& a, const sx::AnalysisResult& b, const juce::String& what)
+{
+    const auto bits = [] (float f)
+    {
+        std::uint32_t u;
+        std::memcpy (&u, &f, sizeof u);
+        return u;
+    };
+
+    EXPECT_EQ (a.ok, b.ok) << what;
+    EXPECT_EQ (bits (a.bpm), bits (b.bpm)) << what << ": " << a.bpm << " against " << b.bpm;
+    EXPECT_EQ (a.key, b.key) << what;
+    EXPECT_EQ (bits (a.lufsIntegrated), bits (b.lufsIntegrated)) << what;
+    EXPECT_EQ (bits (a.truePeakDb), bits (b.truePeakDb)) << what;
+    EXPECT_EQ (bits (a.samplePeakDb), bits (b.samplePeakDb)) << what;
+    EXPECT_EQ (a.durationSeconds, b.durationSeconds) << what;
+}
+
+std::vector<float> noise (double rate, double seconds, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> level (-0.5f, 0.5f);
+    std::vector<float> x ((size_t)(rate * seconds));
+
+    for (auto& v : x)
+        v = level (random);
+
+    return x;
+}
+
+std::vector<float> plus (std::vector<float> a, const std::vector<float>& b)
+{
+    for (size_t n = 0; n < a.size(); ++n)
+        a[n] += b[n];
+
+    return a;
+}
+
+TEST_F (AnalyseFile, ParallelMeasuresEqualOneThreadBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<float>> channels;
+        double rate;
+    };
+
+    // Long enough for a key, a whole-file tempo and a tracker tempo sampled at 12 s.
+    constexpr double seconds = 13.0;
+    const auto chord = [&] (double rate, std::initializer_list<double> f)
+    { return sxtest::chord (rate, f, 0.12, seconds); };
+    const auto clicks = [&] (double bpm, double rate = 44100.0) { return sxtest::clickTrack (rate, bpm, seconds); };
+
+    const auto cMajor = chord (44100.0, {130.81, 261.63, 329.63, 392.0});
+    const auto aMinor = chord (44100.0, {110.0, 220.0, 261.63, 329.63});
+    const auto dMajor48 = chord (48000.0, {146.83, 293.66, 369.99, 440.0});
+    const auto ebMinor96 = chord (96000.0, {155.56, 311.13, 369.99, 466.16});
+    std::vector<std::vector<float>> six;
+
+    for (int c = 0; c < 6; ++c)
+        six.push_back (sxtest::sine (48000.0, 110.0 * (c + 1), 0.1 + 0.1 * c, seconds));
+
+    const std::vector<Case> cases = {
+        {"C major, stereo", {cMajor, plus (cMajor, clicks (124.0))}, 44100.0},
+        {"A minor, mono", {aMinor}, 44100.0},
+        {"D major at 48 kHz", {dMajor48, dMajor48}, 48000.0},
+        {"Eb minor with clicks at 96 kHz", {plus (ebMinor96, clicks (128.0, 96000.0)), ebMinor96}, 96000.0},
+        {"clicks at 70 BPM", {clicks (70.0)}, 44100.0},
+        {"clicks at 100 BPM", {clicks (100.0), clicks (100.0)}, 44100.0},
+        {"clicks at 143 BPM", {clicks (143.0)}, 44100.0},
+        {"clicks at 180 BPM", {clicks (180.0)}, 44100.0},
+        {"noise", {noise (48000.0, seconds, 1), noise (48000.0, seconds, 2)}, 48000.0},
+        {"silence", {std::vector<float> (44100 * 9, 0.0f)}, 44100.0},
+        {"0.3 s", {sxtest::sine (48000.0, 1000.0, 0.5, 0.3)}, 48000.0},
+        {"six channels", six, 48000.0},
+    };
+
+    const int threadsBefore = threadCount();
+
+    for (const auto& c : cases)
+    {
+        const auto file = dir.file ("case" + juce::String (++files) + ".wav");
+        ASSERT_TRUE (sxtest::writeWav (file, c.channels, c.rate, 32)) << c.name;
+
+        sx::AnalysisResult parallel, oneThread;
+        EXPECT_TRUE (sx::analyseFile (formats, file, parallel, nullptr, nullptr)) << c.name;
+        EXPECT_TRUE (sx::analyseFileOnCallingThread (formats, file, oneThread, nullptr, nullptr)) << c.name;
+        expectBitIdentical (parallel, oneThread, c.name);
+    }
+
+    // A reader that fails one block mid-file.
+    const auto bad = dir.file ("x.bad");
+    ASSERT_TRUE (bad.replaceWithText ("x"));
+    juce::AudioFormatManager failing;
+    failing.registerFormat (new OneBadBlockFormat (true), true);
+    sx::AnalysisResult parallel, oneThread;
+    EXPECT_TRUE (sx::analyseFile (failing, bad, parallel, nullptr, nullptr));
+    EXPECT_TRUE (sx::analyseFileOnCallingThread (failing, bad, oneThread, nullptr, nullptr));
+    expectBitIdentical (parallel, oneThread, "failed block");
+
+    EXPECT_EQ (threadCount(), threadsBefore);
+}
+
+TEST_F (AnalyseFile, CancelledFromAnotherThreadEndsPromptlyWithItsHelpersJoined)
+{
+    const auto file = dir.file ("long.wav");
+    const auto x = sxtest::chord (44100.0, {220.0, 277.18, 329.63}, 0.2, 20.0);
+    ASSERT_TRUE (sxtest::writeWav (file, {x, x}, 44100.0));
+
+    const int threadsBefore = threadCount();
+    constexpr int blocksBeforeCancel = 5;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> progressed{0};
+    int mostThreads = 0;
+
+    // The request comes from another thread while the fifth block is being handed on (the analysis waits
+    // for it there, so the helpers are busy with the blocks before).
+    std::thread canceller (
+        [&]
+        {
+            while (progressed.load() < blocksBeforeCancel)
+                std::this_thread::yield();
+
+            cancel = true;
+        });
+
+    sx::AnalysisResult result;
+    const bool returned = sx::analyseFile (
+        formats, file, result, [&] { return cancel.load(); },
+        [&] (float)
+        {
+            mostThreads = std::max (mostThreads, threadCount());
+
+            if (++progressed == blocksBeforeCancel)
+                while (!cancel.load())
+                    std::this_thread::yield();
+        });
+    canceller.join();
+
+    EXPECT_FALSE (returned);
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.lufsIntegrated, -100.0f);
+    EXPECT_EQ (progressed.load(), blocksBeforeCancel) << "no block is read after the request";
+    EXPECT_GT (mostThreads, threadsBefore + 1) << "the measures ran on helper threads";
+    EXPECT_EQ (threadCount(), threadsBefore);
 }
 
 } // namespace
