@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/CoverBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -31,10 +33,10 @@ enum Field
 
 constexpr int fieldCount = 17;
 
-// The front cover: encoded JPEG or PNG bytes. Empty data means no cover.
+// The front cover: encoded JPEG or PNG bytes, shared by every copy. Empty data means no cover.
 struct CoverArt
 {
-    juce::MemoryBlock data;
+    CoverBytes data;
     juce::String mimeType;
 };
 

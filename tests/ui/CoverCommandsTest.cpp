@@ -47,7 +47,7 @@ TEST (CoverFile, OnlyReadablePngOrJpegBytesAreTaken)
     sxtest::TempDir dir;
     const auto png = sxtest::pngCover (30, 20);
     const auto jpeg = jpegCover (30, 20);
-    auto pngHeader = bytesOf ({0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 'I', 'H', 'D', 'R'});
+    const sx::CoverBytes pngHeader = bytesOf ({0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 'I', 'H', 'D', 'R'});
     auto fifteen = png.data;
     fifteen.setSize (15);
     ASSERT_TRUE (juce::ImageFileFormat::loadFrom (gifBytes().getData(), gifBytes().getSize()).isValid());
@@ -56,7 +56,7 @@ TEST (CoverFile, OnlyReadablePngOrJpegBytesAreTaken)
     const struct
     {
         const char* name;
-        const juce::MemoryBlock* bytes; // null: no such file, or a folder when the name says so
+        const sx::CoverBytes* bytes; // null: no such file, or a folder when the name says so
         const char* mime;
         const char* error;
     } cases[] = {
