@@ -3,9 +3,7 @@
 // CPU time from the add until every analysis and thumbnail is in, and the longest time a call posted to the
 // message thread every 5 ms had to wait (the window's longest freeze). Prints the medians of several runs and the
 // ratio of the shared cover's time to the plain one. Run under a display (xvfb-run -a build/bench/CoverAddBench).
-#include "support/BenchHome.h"
 #include "support/CoverAlbum.h"
-#include "support/MainTestAccess.h"
 
 namespace
 {
@@ -18,24 +16,10 @@ struct Figures
     std::vector<double> cpu, stall;
 };
 
-bool settled (sx::ui::MainTestAccess& access)
-{
-    if (access.pendingAnalyses() > 0)
-        return false;
-    for (const auto& track : access.tracks())
-        if (!track->data.sheet.cover.data.isEmpty() && !track->thumbnail.isValid())
-            return false;
-    return true;
-}
-
 bool addOnce (const juce::File& folder, Figures& figures)
 {
-    auto view = sx::ui::createMainView();
-    auto& main = dynamic_cast<sx::ui::Main&> (*view);
-    sx::ui::MainTestAccess access (main);
-    main.setSize (1440, 900);
-    main.addToDesktop (0);
-    main.setVisible (true);
+    sxbench::ViewOnScreen screen;
+    auto& access = screen.access;
     sxtest::pumpFor (300);
 
     bool done = false;
@@ -43,13 +27,12 @@ bool addOnce (const juce::File& folder, Figures& figures)
         sxbench::StallWatch watch;
         sxtest::pumpFor (50);
         const double start = sxbench::threadCpuMilliseconds();
-        view->addFiles ({folder});
-        done = sxtest::pumpUntil ([&] { return settled (access); }, 120000);
+        screen.view->addFiles ({folder});
+        done = sxtest::pumpUntil ([&] { return sxbench::listSettled (access); }, 120000);
         figures.cpu.push_back (sxbench::threadCpuMilliseconds() - start);
         sxtest::pumpFor (20);
         figures.stall.push_back (watch.longestMilliseconds());
     }
-    main.removeFromDesktop();
     return done && (int)access.tracks().size() == trackCount;
 }
 
@@ -102,8 +85,5 @@ int run (const juce::File& root)
 
 int main()
 {
-    // JUCE installs its X error handlers only for a standalone application; without them a window on a display
-    // without a window manager ends the process with an Xlib error. Present the benchmark as one.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    return sxbench::runWithThrowawayHome (run);
+    return sxbench::runOnScreen (run);
 }

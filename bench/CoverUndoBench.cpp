@@ -3,9 +3,7 @@
 // editor, type one letter, Return), each of which takes an undo snapshot. Prints the resident memory after adding
 // and after the passes, and their ratio. Run under a display (xvfb-run -a build/bench/CoverUndoBench): the main
 // view is a real component on screen, since its editors need the keyboard focus.
-#include "support/BenchHome.h"
 #include "support/CoverAlbum.h"
-#include "support/MainTestAccess.h"
 #include "ui/FieldRow.h"
 
 namespace
@@ -15,16 +13,6 @@ constexpr int trackCount = 20;
 constexpr int passes = 60;
 
 // Every analysis and every thumbnail of the listed covers is in.
-bool settled (sx::ui::MainTestAccess& access)
-{
-    if (access.pendingAnalyses() > 0)
-        return false;
-    for (const auto& track : access.tracks())
-        if (!track->data.sheet.cover.data.isEmpty() && !track->thumbnail.isValid())
-            return false;
-    return true;
-}
-
 int run (const juce::File& folder)
 {
     const auto cover = sxbench::makeAlbumCover (1);
@@ -34,15 +22,12 @@ int run (const juce::File& folder)
         return 1;
     }
 
-    auto view = sx::ui::createMainView();
-    auto& main = dynamic_cast<sx::ui::Main&> (*view);
-    sx::ui::MainTestAccess access (main);
-    main.setSize (1440, 900);
-    main.addToDesktop (0);
-    main.setVisible (true);
+    sxbench::ViewOnScreen screen;
+    auto& view = screen.view;
+    auto& access = screen.access;
 
     view->addFiles ({folder});
-    if (!sxtest::pumpUntil ([&] { return settled (access); }, 120000))
+    if (!sxtest::pumpUntil ([&] { return sxbench::listSettled (access); }, 120000))
     {
         std::printf ("the tracks never settled\n");
         return 1;
@@ -71,7 +56,6 @@ int run (const juce::File& folder)
     std::printf ("  resident after adding: %8.1f MB\n", afterAdding);
     std::printf ("  resident after passes: %8.1f MB\n", afterPasses);
     std::printf ("  ratio                : %8.2f (goal: at most 1.5)\n", afterPasses / afterAdding);
-    main.removeFromDesktop();
     return 0;
 }
 
@@ -79,8 +63,5 @@ int run (const juce::File& folder)
 
 int main()
 {
-    // JUCE installs its X error handlers only for a standalone application; without them a window on a display
-    // without a window manager ends the process with an Xlib error. Present the benchmark as one.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    return sxbench::runWithThrowawayHome (run);
+    return sxbench::runOnScreen (run);
 }

@@ -4,6 +4,8 @@
 // them, and the figures the benchmarks read (resident memory, message-thread CPU time, message-thread stalls).
 
 #include "sheet/TagFile.h"
+#include "support/BenchHome.h"
+#include "support/MainTestAccess.h"
 #include "support/MessagePump.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -100,6 +102,46 @@ inline bool writeAlbum (const juce::File& folder, const std::vector<juce::Memory
                              covers[i]))
             return false;
     return true;
+}
+
+// The real main view in a window of its own, with access to its members.
+struct ViewOnScreen
+{
+    ViewOnScreen()
+        : view (sx::ui::createMainView())
+        , main (dynamic_cast<sx::ui::Main&> (*view))
+        , access (main)
+    {
+        main.setSize (1440, 900);
+        main.addToDesktop (0);
+        main.setVisible (true);
+    }
+
+    ~ViewOnScreen() { main.removeFromDesktop(); }
+
+    std::unique_ptr<sx::ui::MainView> view;
+    sx::ui::Main& main;
+    sx::ui::MainTestAccess access;
+};
+
+// Every analysis and every thumbnail of the listed covers is in.
+inline bool listSettled (sx::ui::MainTestAccess& access)
+{
+    if (access.pendingAnalyses() > 0)
+        return false;
+    for (const auto& track : access.tracks())
+        if (!track->data.sheet.cover.data.isEmpty() && !track->thumbnail.isValid())
+            return false;
+    return true;
+}
+
+// runWithThrowawayHome for a benchmark that puts the main view on screen. JUCE installs its X error handlers only
+// for a standalone application; without them a window on a display without a window manager ends the process
+// with an Xlib error, so the benchmark presents itself as one.
+inline int runOnScreen (const std::function<int (const juce::File& workFolder)>& run)
+{
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    return runWithThrowawayHome (run);
 }
 
 inline double residentMegabytes()
