@@ -5,6 +5,8 @@
 // (xvfb-run -a build/bench/InspBench): the main view is a real component.
 #include "sheet/TagFile.h"
 #include "support/BenchHome.h"
+#include "support/MainTestAccess.h"
+#include "support/MessagePump.h"
 #include "ui/InspTitles.h"
 #include "ui/Main.h"
 
@@ -94,6 +96,10 @@ int run (const juce::File& folder)
 
     auto view = sx::ui::createMainView();
     view->addFiles ({folder});
+    // The list's thumbnails decode in the background: let them all come in, as they would before a user clicks.
+    sx::ui::MainTestAccess access (dynamic_cast<sx::ui::Main&> (*view));
+    if (!sxtest::pumpUntil ([&] { return access.coverDecodesUnderWay().empty(); }, 60000))
+        return 1;
     auto* titles = findTitles (*view);
     if (titles == nullptr)
         return 1;

@@ -39,10 +39,12 @@ void InspTitles::paintCoverCheck (juce::Graphics& g)
         return;
 
     const auto& cover = current->data.sheet.cover;
-    const auto& decoded = main.coverPreview.get (cover.data); // decoded once, shared with the refresh
-    text (g, coverLine (decoded.width, decoded.height, cover.mimeType, cover.data.getSize()),
+    const auto* decoded = main.coverPictureNow (cover.data, false); // decoded once, shared with the refresh
+    if (decoded == nullptr)
+        return; // decoding in the background: the lines come with the picture
+    text (g, coverLine (decoded->width, decoded->height, cover.mimeType, cover.data.getSize()),
           {262.0f, 222.0f, 200.0f, 16.0f}, 11.0f, 0, palette::dimText);
-    const auto check = coverSizeCheck (decoded.width, decoded.height);
+    const auto check = coverSizeCheck (decoded->width, decoded->height);
     text (g, check.text, {262.0f, 240.0f, 200.0f, 16.0f}, 11.0f, 1, check.colour);
 }
 

@@ -200,7 +200,7 @@ void Main::setField (int field, const juce::String& value)
 
 void Main::waitUntilIdle()
 {
-    for (int poll = 0; poll < 4000 && !worker.isIdle(); ++poll)
+    for (int poll = 0; poll < 4000 && !(worker.isIdle() && coverDecoder.isIdle()); ++poll)
         juce::Thread::sleep (5);
     juce::Thread::sleep (30);
 }

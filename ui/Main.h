@@ -4,7 +4,7 @@
 #include "ui/Btn.h"
 #include "ui/Check.h"
 #include "ui/ClickForwarder.h"
-#include "ui/CoverDecodeCache.h"
+#include "ui/CoverDecoder.h"
 #include "ui/CoverView.h"
 #include "ui/DropHint.h"
 #include "ui/Look.h"
@@ -109,6 +109,14 @@ public:
     void showMenuFor (juce::PopupMenu menu, juce::Component* target, void (Main::*handler) (int));
     void showStatus (const juce::String& text);
     void refreshList();
+
+    // Decoded covers (MainCoverPictures.cpp). The list's thumbnails of added files are decoded in the background;
+    // what a command or the inspector shows at once is decoded at once, unless that decode is already under way.
+    const DecodedCover* coverPictureNow (const CoverBytes& bytes, bool needPreview); // null: none yet, or no bytes
+    void decodeThumbnailLater (Track& track);
+    void onCoverDecoded (const CoverBytes& bytes, const DecodedCover& decoded);
+    bool isCoverDecodeUnderWay (const CoverBytes& bytes) const;
+    CoverDecoder::Deliver postingCoverDecodes(); // hands each result to onCoverDecoded while the view exists
 
     // Search and marks (MainTracks.cpp; toggleMarkAll in Main.cpp)
     void applySearchFilter();
@@ -219,7 +227,9 @@ private:
     Btn removeCoverButton{juce::String::fromUTF8 ("✕  Quitar"), [this] { removeCover(); }, false};
     std::vector<std::unique_ptr<FieldRow>> fieldRows;
     int coverSize = 3000;
-    CoverDecodeCache coverPreview{472}; // the inspector's cover, decoded once per cover
+    CoverDecodeCache coverPictures{472};          // previews at the inspector's width, thumbnails, sizes
+    std::vector<CoverBytes> coverDecodesUnderWay; // requested from the decoder, not back yet
+    CoverDecoder coverDecoder{coverPictures.getPreviewWidth(), postingCoverDecodes()};
 
     Btn wavToggle{"WAV", {}, false};
     Btn mp3Toggle{"MP3 320", {}, false};

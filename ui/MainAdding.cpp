@@ -53,6 +53,21 @@ namespace
         return {};
     }
 
+    // Equal cover bytes read from several files (an album's artwork) are kept once: the new cover takes the buffer
+    // of an equal one already listed. A memory saving only: equal bytes compare equal either way.
+    void shareListedCover (CoverArt& cover, const std::vector<std::unique_ptr<Track>>& tracks)
+    {
+        if (cover.data.isEmpty())
+            return;
+        for (auto it = tracks.rbegin(); it != tracks.rend(); ++it)
+            for (const auto* listed : {&(*it)->data.fileSheet.cover, &(*it)->data.sheet.cover})
+                if (listed->data.getSize() == cover.data.getSize() && listed->data == cover.data)
+                {
+                    cover.data = listed->data;
+                    return;
+                }
+    }
+
     // A path is already listed when it is the same text or names the same file (a link, another spelling of the
     // folder). Names differing only in case are different files on this file system.
     struct ListedPaths
@@ -101,9 +116,11 @@ void Main::addFiles (const juce::Array<juce::File>& items)
         auto& data = track->data;
         data.path = path;
         data.readOk = readTagSheet (file, data.fileSheet, data.info, data.readError);
+        shareListedCover (data.fileSheet.cover, tracks);
         data.sheet = data.fileSheet;
         if (credits != nullptr)
             fillFromTemplate (data.sheet, *credits);
+        decodeThumbnailLater (*track);
         tracks.push_back (std::move (track));
         if (data.readOk)
             queueAnalysis (*tracks.back());

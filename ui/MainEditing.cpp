@@ -1,4 +1,3 @@
-#include "platform/ImageDecode.h"
 #include "ui/Main.h"
 #include "ui/MainLayout.h"
 
@@ -9,25 +8,6 @@ namespace
 {
     constexpr int maxUndoSnapshots = 60;
     constexpr int statusMilliseconds = 3500;
-    constexpr int thumbnailWidth = 80;
-
-    // Byte count and MIME type: cheap to compare on every refresh, changes whenever a cover command replaces it.
-    juce::String coverKey (const CoverArt& cover)
-    {
-        return juce::String ((int)cover.data.getSize()) + cover.mimeType;
-    }
-
-    juce::Image makeThumbnail (const CoverArt& cover)
-    {
-        if (cover.data.isEmpty())
-            return {};
-        // Damaged bytes give no thumbnail; a big JPEG is decoded at a fraction of its size, which is much faster.
-        const auto decoded = decodeImageForWidth (cover.data.getData(), cover.data.getSize(), thumbnailWidth);
-        if (!decoded.image.isValid())
-            return {};
-        const int height = decoded.height * thumbnailWidth / juce::jmax (decoded.width, 1);
-        return decoded.image.rescaled (thumbnailWidth, height, juce::Graphics::highResamplingQuality);
-    }
 } // namespace
 
 Track* Main::findTrack (int id)
@@ -145,10 +125,12 @@ void Main::refreshList()
 {
     for (auto& track : tracks)
     {
-        const auto key = coverKey (track->data.sheet.cover);
+        const auto key = coverThumbnailKey (track->data.sheet.cover);
         if (key != track->thumbnailKey)
         {
-            track->thumbnail = makeThumbnail (track->data.sheet.cover);
+            // Damaged bytes give no thumbnail; while a background decode of the cover runs, it brings it.
+            const auto* decoded = coverPictureNow (track->data.sheet.cover.data, false);
+            track->thumbnail = decoded != nullptr ? decoded->thumbnail : juce::Image();
             track->thumbnailKey = key;
         }
     }

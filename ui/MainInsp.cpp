@@ -35,7 +35,8 @@ void Main::refreshInspector()
     const bool hasBytes = cover.cover != nullptr && cover.cover->data.getSize() > 0;
     juce::Image image;
     if (hasBytes)
-        image = coverPreview.get (cover.cover->data).preview;
+        if (const auto* decoded = coverPictureNow (cover.cover->data, true))
+            image = decoded->preview;
     coverView.image = image;
     coverView.differs = cover.differs && !hasBytes;
     coverView.repaint();

@@ -16,4 +16,10 @@ struct Track
     juce::String thumbnailKey; // byte count and MIME type of the cover the thumbnail was made from
 };
 
+// Byte count and MIME type: cheap to compare on every refresh, changes whenever a cover command replaces it.
+inline juce::String coverThumbnailKey (const CoverArt& cover)
+{
+    return juce::String ((int)cover.data.getSize()) + cover.mimeType;
+}
+
 } // namespace sx

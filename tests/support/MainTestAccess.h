@@ -70,6 +70,8 @@ struct MainTestAccess
     auto& saving() { return main.saving; }
     auto& inspTitles() { return main.inspTitles; }
     auto& selectAllCheck() { return main.selectAllCheck; }
+    auto& coverPictures() { return main.coverPictures; }
+    auto& coverDecodesUnderWay() { return main.coverDecodesUnderWay; }
 
     void stopTimer() { main.stopTimer(); }
 
