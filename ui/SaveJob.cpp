@@ -23,6 +23,8 @@ SaveOutcome saveJob (const std::vector<SaveItem>& items, SheetReader readBack)
         juce::String readError;
         if (!readBack (file, fileSheet, info, readError))
             fileSheet = item.sheet;
+        else if (fileSheet.cover.data == item.sheet.cover.data)
+            fileSheet.cover.data = item.sheet.cover.data; // the buffer the track (and its album) already share
         ++outcome.saved;
         outcome.savedSheets.push_back ({item.trackId, std::move (fileSheet)});
     }

@@ -1,5 +1,6 @@
 #include "ui/SaveJob.h"
 #include "support/AudioFixtures.h"
+#include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,21 @@ TEST (SaveJob, AFailedReadBackKeepsTheSheetThatWasWritten)
     sx::ui::mergeSavedSheet (track, sent, outcome.savedSheets[0].sheet);
     EXPECT_EQ (track.sheet, sent);
     EXPECT_FALSE (track.hasUnsavedChanges());
+}
+
+TEST (SaveJob, TheReadBackCoverSharesTheBufferThatWasSent)
+{
+    sxtest::TempDir dir;
+    auto sent = sheetWithTitle ("Luz");
+    sent.cover = {sxtest::makePng (64), "image/png"};
+    const auto outcome = sx::ui::saveJob ({{1, makeWav (dir.file ("a.wav")).getFullPathName(), sent},
+                                           {2, makeWav (dir.file ("b.wav")).getFullPathName(), sent}});
+    ASSERT_EQ (outcome.savedSheets.size(), 2u);
+    for (const auto& saved : outcome.savedSheets)
+    {
+        EXPECT_EQ (saved.sheet, sent);
+        EXPECT_TRUE (saved.sheet.cover.data.sharesBufferWith (sent.cover.data)) << saved.trackId;
+    }
 }
 
 TEST (SaveJob, Texts)
