@@ -15,6 +15,15 @@ namespace
     // No object with a destructor is created between a setjmp below and a longjmp back to it: the buffers live in
     // the caller, and the juce::Image is made once the library is done.
 
+    // A header of a few bytes can claim 100000 x 100000 pixels. Nothing larger than this is decoded, and every
+    // buffer for what is decoded is checked.
+    constexpr unsigned int maxSide = 20000;
+
+    bool fitsLimit (unsigned long width, unsigned long height)
+    {
+        return width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+    }
+
     struct PngSource
     {
         const juce::uint8* data;
@@ -47,10 +56,13 @@ namespace
         int fullWidth = 0, fullHeight = 0; // before any scaling on decoding
     };
 
+    // A null image when its pixels cannot be allocated.
     juce::Image toImage (const Decoded& d)
     {
         juce::Image image (d.alpha ? juce::Image::ARGB : juce::Image::RGB, d.width, d.height, false);
         const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+        if (out.data == nullptr)
+            return {};
         const auto* src = d.pixels.get();
         for (int y = 0; y < d.height; ++y)
         {
@@ -80,6 +92,8 @@ namespace
         png_uint_32 width = 0, height = 0;
         int depth = 0, colourType = 0;
         png_get_IHDR (png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+        if (!fitsLimit (width, height))
+            return false;
         const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid (png, info, PNG_INFO_tRNS);
 
         png_set_expand (png);
@@ -88,11 +102,13 @@ namespace
         png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
         png_set_interlace_handling (png);
         png_read_update_info (png, info);
-        if (width == 0 || height == 0 || png_get_rowbytes (png, info) != (size_t)width * 4)
+        if (png_get_rowbytes (png, info) != (size_t)width * 4)
             return false;
 
         decoded.pixels.malloc ((size_t)width * height * 4);
         rows.malloc (height);
+        if (decoded.pixels == nullptr || rows == nullptr)
+            return false;
         for (png_uint_32 y = 0; y < height; ++y)
             rows[y] = decoded.pixels + (size_t)y * width * 4;
         png_read_image (png, rows);
@@ -137,6 +153,8 @@ namespace
             return false;
 
         jpeg_read_header (&jpeg, TRUE);
+        if (!fitsLimit (jpeg.image_width, jpeg.image_height))
+            return false;
         jpeg.out_color_space = JCS_RGB;
         // The decoder scales by 1/2, 1/4 or 1/8 for a fraction of the work of a full decode.
         jpeg.scale_num = 1;
@@ -154,6 +172,8 @@ namespace
             return false;
 
         decoded.pixels.malloc ((size_t)width * (size_t)height * 3);
+        if (decoded.pixels == nullptr)
+            return false;
         while (jpeg.output_scanline < jpeg.output_height)
         {
             JSAMPROW row = decoded.pixels + (size_t)jpeg.output_scanline * (size_t)width * 3;
@@ -194,14 +214,12 @@ DecodedForWidth decodeImageForWidth (const void* data, size_t size, int minimumW
         ok = decodePng (bytes, size, decoded);
     else if (size >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
         ok = decodeJpeg (bytes, size, decoded, minimumWidth);
-    else
-    {
-        auto image = juce::ImageFileFormat::loadFrom (data, size);
-        return {image, image.getWidth(), image.getHeight()};
-    }
     if (!ok)
         return {};
-    return {toImage (decoded), decoded.fullWidth, decoded.fullHeight};
+    auto image = toImage (decoded);
+    if (!image.isValid())
+        return {};
+    return {image, decoded.fullWidth, decoded.fullHeight};
 }
 
 juce::Image decodeImage (const void* data, size_t size)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace
 {
 
@@ -66,6 +68,54 @@ TEST (ImageDecode, DamagedBytesGiveNoImageInsteadOfACrash)
     EXPECT_FALSE (sx::decodeImage (header, sizeof (header)).isValid());
     EXPECT_FALSE (sx::decodeImage ("text, not an image", 18).isValid());
     EXPECT_FALSE (sx::decodeImage (nullptr, 0).isValid());
+}
+
+void putBigEndian (juce::MemoryBlock& bytes, size_t at, juce::uint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + (size_t)i] = (char)(value >> (8 * (size - 1 - i)));
+}
+
+size_t offsetOf (const juce::MemoryBlock& bytes, std::initializer_list<juce::uint8> marker)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    for (size_t i = 0; i + marker.size() <= bytes.getSize(); ++i)
+        if (std::equal (marker.begin(), marker.end(), data + i))
+            return i;
+    ADD_FAILURE() << "marker not found";
+    return 0;
+}
+
+TEST (ImageDecode, OnlyWhollyCheckedPngAndJpegWithinTheSizeLimitDecode)
+{
+    const auto image = pattern (juce::Image::RGB, 64, 48);
+    const auto png = encode (juce::PNGImageFormat(), image);
+    const auto jpeg = encode (juce::JPEGImageFormat(), image);
+
+    // The framework's detection takes bytes 1 to 3 for a PNG and crashes in its reader.
+    auto wrongFirstByte = png;
+    wrongFirstByte[0] = 0;
+
+    // IHDR (width and height from byte 16, CRC at 29) claims 100000 x 100000 pixels, with a correct CRC.
+    auto hugePng = png;
+    putBigEndian (hugePng, 16, 100000, 4);
+    putBigEndian (hugePng, 20, 100000, 4);
+    putBigEndian (hugePng, 29, (juce::uint32)crc32 (0, static_cast<const Bytef*> (hugePng.getData()) + 12, 17), 4);
+
+    // The start of frame (after its marker: length, precision, height, width) claims 65500 x 65500.
+    auto hugeJpeg = jpeg;
+    const auto frame = offsetOf (hugeJpeg, {0xff, 0xc0});
+    putBigEndian (hugeJpeg, frame + 5, 65500, 2);
+    putBigEndian (hugeJpeg, frame + 7, 65500, 2);
+
+    const juce::MemoryBlock refused[] = {wrongFirstByte, hugePng, hugeJpeg};
+    for (const auto& bytes : refused)
+    {
+        EXPECT_FALSE (sx::decodeImage (bytes.getData(), bytes.getSize()).isValid());
+        EXPECT_EQ (sx::decodeImageForWidth (bytes.getData(), bytes.getSize(), 80).width, 0);
+    }
+    EXPECT_TRUE (sx::decodeImage (png.getData(), png.getSize()).isValid());
+    EXPECT_TRUE (sx::decodeImage (jpeg.getData(), jpeg.getSize()).isValid());
 }
 
 TEST (ImageDecode, ForAWidthAJpegDecodesSmallerButKeepsItsFullSize)
