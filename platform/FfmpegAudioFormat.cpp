@@ -2,6 +2,8 @@
 
 #include "platform/FfmpegAudioReader.h"
 
+#include <cstring>
+
 extern "C"
 {
 #include <libavutil/log.h>
@@ -54,6 +56,22 @@ juce::AudioFormatReader* FfmpegAudioFormat::createReaderFor (juce::InputStream* 
 juce::AudioFormatReader* FfmpegFlacAudioFormat::createReaderFor (juce::InputStream* sourceStream,
                                                                  bool deleteStreamIfOpeningFails)
 {
+    // A stream from a manager that tries every format is handed to FFmpeg only when it starts like FLAC (or with
+    // an ID3v2 tag, which may precede it): opening a demuxer for anything else costs more than a refusal.
+    if (sourceStream != nullptr)
+    {
+        char start[4] = {};
+        const auto position = sourceStream->getPosition();
+        const bool flacLike = sourceStream->read (start, 4) == 4 &&
+                              (std::memcmp (start, "fLaC", 4) == 0 || std::memcmp (start, "ID3", 3) == 0);
+        sourceStream->setPosition (position);
+        if (!flacLike)
+        {
+            if (deleteStreamIfOpeningFails)
+                delete sourceStream;
+            return nullptr;
+        }
+    }
     return openReader (sourceStream, deleteStreamIfOpeningFails, getFormatName(), FfmpegContainers::flac);
 }
 
