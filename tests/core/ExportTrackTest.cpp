@@ -330,7 +330,14 @@ TEST_F (ExportTrack, FailuresSayWhyAndLeaveNothingBehind)
     juce::MemoryBlock randomBytes (30000);
     juce::Random (5).fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
     noise.replaceWithData (randomBytes.getData(), randomBytes.getSize());
-    for (const auto& source : {empty, noise})
+    // An AIFF header claiming 65535 channels (bytes 20 and 21, in the COMM chunk after the FORM header), which
+    // JUCE's reader reports as -1: the export's buffer of -1 channels ended the program.
+    const auto manyChannels = signal ("canales.aiff", 44100, 2, 16);
+    auto aiff = bytesOf (manyChannels);
+    ASSERT_EQ (juce::String (static_cast<const char*> (aiff.getData()) + 12, 4), "COMM");
+    aiff[20] = aiff[21] = (char)0xff;
+    manyChannels.replaceWithData (aiff.getData(), aiff.getSize());
+    for (const auto& source : {empty, noise, manyChannels})
         for (const int format : {sx::ExportWav, sx::ExportMp3, sx::ExportFlac})
         {
             EXPECT_FALSE (run (trackFor (source), format, outPath, error)) << source.getFileName() << " " << format;
