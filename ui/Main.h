@@ -251,6 +251,7 @@ private:
 
     bool fileDragOver = false;
     bool fillingInspector = false; // edits are ignored while the inspector fills its editors
+    int shownTrackId = 0;          // the track the player and the inspector were last filled from; 0 for none
     juce::String statusText;
     juce::uint32 statusExpiry = 0; // millisecond counter value; 0 = no status shown
     std::unique_ptr<juce::TextEditor> cellEditor;

@@ -53,6 +53,7 @@ void Main::refreshInspector()
 void Main::refreshInspectorHeader()
 {
     const auto* current = getCurrentTrack();
+    shownTrackId = current != nullptr ? current->id : 0;
     if (current == nullptr)
         return;
     player->load (formatManager, juce::File (current->data.path), playerTitle (current->data),

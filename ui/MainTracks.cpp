@@ -182,6 +182,10 @@ void Main::filterKeepingSelection (int selectedTrackId)
     }
     else
         table.selectRow (0, false, true);
+
+    // Selecting the row that was selected already reports no change, though it may hold another track now.
+    if (const auto* current = getCurrentTrack(); current != nullptr && current->id != shownTrackId)
+        selectedRowsChanged (table.getSelectedRow());
     repaint();
 }
 

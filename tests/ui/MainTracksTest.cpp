@@ -1,6 +1,8 @@
 #include "platform/DesktopShell.h"
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
+#include "ui/FieldRow.h"
+#include "ui/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,32 @@ TEST (MainTracks, TheSelectionFollowsItsTrackThroughTheFilter)
     EXPECT_EQ (m.main.getCurrentTrack(), &m.track (1)); // filtered out: row 0
     search (m, "zzz");
     EXPECT_EQ (m.access.table().getNumSelectedRows(), 0);
+}
+
+TEST (MainTracks, WhenTheSelectedRowNowHoldsAnotherTrackThePlayerAndInspectorShowThatOne)
+{
+    MainFixture m;
+    m.addTracks ({"/m/uno.wav", "/m/dos.wav", "/m/tres.wav"});
+    m.track (0).data.sheet.fields[sx::Title] = "Uno";
+    m.track (1).data.sheet.fields[sx::Title] = "Dos";
+    m.track (2).data.sheet.fields[sx::Title] = "Tres";
+    ASSERT_EQ (m.access.table().getSelectedRow(), 0);
+    const auto shown = [&]
+    {
+        const auto title = m.access.fieldRows()[sx::Title]->editor.getText();
+        return m.access.player()->getTitle() == title ? title : "player " + m.access.player()->getTitle();
+    };
+
+    search (m, "dos"); // the selected track is filtered out and row 0, still selected, holds another
+    EXPECT_EQ (m.main.getCurrentTrack(), &m.track (1));
+    EXPECT_EQ (shown(), "Dos");
+
+    search (m, "");
+    m.main.selectRow (0);
+    EXPECT_EQ (shown(), "Uno");
+    m.main.removeTracksNow ({m.track (0).id}); // the selected track goes and row 0 holds the next
+    EXPECT_EQ (m.main.getCurrentTrack(), &m.track (0));
+    EXPECT_EQ (shown(), "Dos");
 }
 
 TEST (MainTracks, RemovingAsksOnceForUnsavedTracksAndEmptiesTheUndoHistory)
