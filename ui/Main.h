@@ -109,6 +109,7 @@ public:
     void showMenuFor (juce::PopupMenu menu, juce::Component* target, void (Main::*handler) (int));
     void showStatus (const juce::String& text);
     void refreshList();
+    void refreshSelectAllCheck(); // ticked while every track of the list is marked
 
     // Decoded covers (MainCoverPictures.cpp). The list's thumbnails of added files are decoded in the background;
     // what a command or the inspector shows at once is decoded at once, unless that decode is already under way.

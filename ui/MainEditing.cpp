@@ -136,16 +136,19 @@ void Main::refreshList()
     }
     table.updateContent();
     table.repaint();
+    refreshSelectAllCheck();
+    refreshInspectorHeader();
+    refreshInspector();
+    repaint();
+}
 
+void Main::refreshSelectAllCheck()
+{
     bool allMarked = !tracks.empty();
     for (const auto& track : tracks)
         allMarked = allMarked && track->data.marked;
     selectAllCheck.ticked = allMarked;
     selectAllCheck.repaint();
-
-    refreshInspectorHeader();
-    refreshInspector();
-    repaint();
 }
 
 } // namespace sx::ui

@@ -145,6 +145,7 @@ void Main::cellClicked (int row, int columnId, const juce::MouseEvent& e)
     {
         track.data.marked = !track.data.marked;
         table.repaintRow (row);
+        refreshSelectAllCheck();
         refreshInspector();
         refreshHeaderAndFooter();
     }

@@ -146,6 +146,19 @@ TEST (MainTable, ClicksOnTheMarkBoxAndOtherCells)
     m.main.paintRowBackground (g, 0, 300, 58, false);
 }
 
+TEST (MainTable, TheSelectAllBoxFollowsTheMarks)
+{
+    MainFixture m;
+    m.addTracks ({"/m/a.wav", "/m/b.wav", "/m/c.wav"}, true);
+    const auto& box = m.access.selectAllCheck();
+    ASSERT_TRUE (box.ticked);
+    const auto click = clickOn (m.access.table(), juce::ModifierKeys::leftButtonModifier);
+    m.main.cellClicked (1, 1, click);
+    EXPECT_FALSE (box.ticked);
+    m.main.cellClicked (1, 1, click);
+    EXPECT_TRUE (box.ticked);
+}
+
 // Off the desktop: no other window can take the focus from an open editor and commit it early.
 struct EditingFixture : MainFixture
 {
