@@ -77,12 +77,14 @@ public:
     void selectedRowsChanged (int lastRowSelected) override;
     void deleteKeyPressed (int lastRowSelected) override;
     void returnKeyPressed (int lastRowSelected) override;
+    void listWasScrolled() override; // keeps the in-cell editor over its row
 
     // In-cell editor of the table (MainTable.cpp). The callbacks name the editor that fired them.
     void editCell (int row, int columnId);
     void commitCellEdit (juce::TextEditor* editor, int trackId, int field);
     void cancelCellEdit (juce::TextEditor* editor);
     void closeCellEditorLater (juce::TextEditor* editor, bool thenRefresh);
+    juce::Rectangle<int> cellEditorBounds (int row, int columnId); // in Main's coordinates
 
     // juce::FileDragAndDropTarget (MainAdding.cpp)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -256,6 +258,8 @@ private:
     juce::String statusText;
     juce::uint32 statusExpiry = 0; // millisecond counter value; 0 = no status shown
     std::unique_ptr<juce::TextEditor> cellEditor;
+    // The cell the open editor edits.
+    int cellEditorTrackId = 0, cellEditorColumn = 0;
     std::unique_ptr<juce::FileChooser> fileChooser; // the one open chooser
     juce::Image logoImage;
     juce::Image iconImage;

@@ -199,20 +199,15 @@ void Main::editCell (int row, int columnId)
     const auto& track = *visibleTracks[(size_t)row];
     const int trackId = track.id;
 
-    auto& header = table.getHeader();
-    int x = table.getX() + header.getX();
-    for (int id = markColumn; id < columnId; ++id)
-        if (header.isColumnVisible (id))
-            x += header.getColumnWidth (id);
-    const auto* viewport = table.getViewport();
-    const int rowHeight = table.getRowHeight();
-    const int y = table.getY() + viewport->getY() + row * rowHeight - viewport->getViewPositionY() + 12;
-    const juce::Rectangle<int> bounds (x + 4, y, juce::jmax (header.getColumnWidth (columnId) - 8, 0),
-                                       juce::jmax (rowHeight - 24, 0));
+    // Return acts on the selected row even when it is scrolled away: what is typed must be seen.
+    table.scrollToEnsureRowIsOnscreen (row);
+    const auto bounds = cellEditorBounds (row, columnId);
 
     auto editor = std::make_unique<juce::TextEditor>();
     auto previous = std::move (cellEditor);
     cellEditor = std::move (editor);
+    cellEditorTrackId = trackId;
+    cellEditorColumn = columnId;
     previous = nullptr; // the new editor has taken its place, so the old one's callbacks find nothing to do
 
     auto& ed = *cellEditor;
@@ -237,6 +232,34 @@ void Main::editCell (int row, int columnId)
         if (auto* main = self.getComponent())
             main->cancelCellEdit (edited.getComponent());
     };
+}
+
+juce::Rectangle<int> Main::cellEditorBounds (int row, int columnId)
+{
+    auto& header = table.getHeader();
+    int x = table.getX() + header.getX();
+    for (int id = markColumn; id < columnId; ++id)
+        if (header.isColumnVisible (id))
+            x += header.getColumnWidth (id);
+    const auto* viewport = table.getViewport();
+    const int rowHeight = table.getRowHeight();
+    const int y = table.getY() + viewport->getY() + row * rowHeight - viewport->getViewPositionY() + 12;
+    return {x + 4, y, juce::jmax (header.getColumnWidth (columnId) - 8, 0), juce::jmax (rowHeight - 24, 0)};
+}
+
+void Main::listWasScrolled()
+{
+    if (cellEditor == nullptr)
+        return;
+    int row = -1;
+    for (size_t i = 0; i < visibleTracks.size(); ++i)
+        if (visibleTracks[i]->id == cellEditorTrackId)
+            row = (int)i;
+    const auto listArea = table.getViewport()->getBounds() + table.getPosition();
+    if (const auto bounds = cellEditorBounds (row, cellEditorColumn); row >= 0 && listArea.contains (bounds))
+        cellEditor->setBounds (bounds);
+    else // its row has left the list's view: what was typed is kept rather than left editing out of sight
+        commitCellEdit (cellEditor.get(), cellEditorTrackId, fieldForColumn (cellEditorColumn));
 }
 
 void Main::commitCellEdit (juce::TextEditor* editor, int trackId, int field)

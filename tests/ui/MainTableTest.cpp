@@ -253,6 +253,36 @@ TEST (MainTable, ReturnOpensTheTitleEditorAndDeleteWithoutARowDoesNothing)
     EXPECT_EQ (m.access.tracks().size(), 2u);
 }
 
+TEST (MainTable, TheCellEditorIsAlwaysOverItsRowInView)
+{
+    MainFixture m;
+    for (int i = 0; i < 40; ++i)
+        m.addTrack ("/m/t" + juce::String (i) + ".wav");
+    m.main.applySearchFilter();
+    auto& table = m.access.table();
+    auto& viewport = *table.getViewport();
+    const auto listArea = viewport.getBounds() + table.getPosition(); // in the main view
+    const int rowHeight = table.getRowHeight();
+
+    // Return on the selected row after the table was scrolled away from it.
+    m.main.selectRow (30);
+    viewport.setViewPosition (0, 0);
+    m.main.returnKeyPressed (30);
+    ASSERT_NE (m.access.cellEditor(), nullptr);
+    auto& editor = *m.access.cellEditor();
+    EXPECT_TRUE (listArea.contains (editor.getBounds())) << editor.getBounds().toString();
+    const int rowTop = listArea.getY() + 30 * rowHeight - viewport.getViewPositionY();
+    EXPECT_EQ (editor.getY(), rowTop + 12);
+
+    // Scrolling a little carries it along; scrolling its row away keeps what was typed and closes it.
+    viewport.setViewPosition (0, viewport.getViewPositionY() + rowHeight);
+    EXPECT_EQ (editor.getY(), rowTop + 12 - rowHeight);
+    editor.setText ("Nuevo", true);
+    viewport.setViewPosition (0, 0);
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return m.access.cellEditor() == nullptr; }));
+    EXPECT_EQ (m.track (30).data.sheet.fields[sx::Title], juce::String ("Nuevo"));
+}
+
 TEST (MainTable, ColumnsFitBesideTheVerticalScrollBarAsRowsComeAndGo)
 {
     sxtest::MainFixture f;
