@@ -91,6 +91,7 @@ Main::Main()
     selectAllCheck.onChange = [this] { toggleMarkAll(); };
 
     player = std::make_unique<Player> (formatManager);
+    player->onNoOutputDevice = [this] { showStatus ("No hay salida de audio"); };
     addAndMakeVisible (*player);
 
     inspectorViewport.setViewedComponent (&inspectorContent, false);

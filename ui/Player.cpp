@@ -84,6 +84,9 @@ void Player::load (juce::AudioFormatManager& formats, const juce::File& file, co
         readerSource = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
         // No read-ahead: the device callback reads straight from the file; the transport resamples to the device.
         transport.setSource (readerSource.get(), 0, nullptr, rate);
+        // A device prepares the transport at its own rate; without one the file's rate lets seeking work.
+        if (!hasOutputDevice())
+            transport.prepareToPlay (512, rate);
         thumbnail.setSource (new juce::FileInputSource (file));
     }
     else
@@ -105,10 +108,16 @@ void Player::unload()
 
 void Player::togglePlay()
 {
+    if (readerSource == nullptr)
+        return;
     // Without an output device the transport would never advance, and stopping it would wait for an audio
     // callback that never comes: the player stays silent instead.
-    if (readerSource == nullptr || !hasOutputDevice())
+    if (!hasOutputDevice())
+    {
+        if (onNoOutputDevice)
+            onNoOutputDevice();
         return;
+    }
 
     if (transport.isPlaying())
     {
@@ -127,7 +136,7 @@ void Player::seekToX (float x)
 {
     if (const auto t = seekTimeForX (x, getWidth(), thumbnail.getTotalLength()))
     {
-        transport.setPosition (*t); // does nothing until a device has given the transport its rate
+        transport.setPosition (*t); // at the rate the device or, without one, load() prepared it for
         repaint();
     }
 }

@@ -18,12 +18,15 @@ juce::String playerTimeText (double positionSeconds, double lengthSeconds);
 std::optional<double> seekTimeForX (float x, int width, double lengthSeconds);
 
 // The preview strip below the table: plays the selected track on the default output and shows its waveform.
-// Without an output device it stays silent and everything else works.
+// Without an output device it stays silent, says so when asked to play, and everything else works.
 class Player final : public juce::Component, public juce::ChangeListener, public juce::Timer
 {
 public:
     explicit Player (juce::AudioFormatManager& formats);
     ~Player() override;
+
+    // Play was asked for a track that could play, but there is no output device to play it on.
+    std::function<void()> onNoOutputDevice;
 
     void load (juce::AudioFormatManager& formats, const juce::File& file, const juce::String& title,
                const juce::String& subtitle);

@@ -1,6 +1,9 @@
+#include "support/AlsaOutput.h"
+#include "support/AudioFixtures.h"
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
 #include "ui/FieldRow.h"
+#include "ui/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,23 @@ TEST (MainKeys, SpaceTogglesPlaybackUnlessATextEditorHasTheFocus)
         EXPECT_TRUE (m.space());
         EXPECT_EQ (editor->getText(), "x ");
     }
+}
+
+TEST (MainKeys, SpaceWithoutAnOutputDeviceSaysSoInTheFooter)
+{
+    sxtest::AlsaOutput output (sxtest::AlsaOutput::noDevice); // before the player opens its device
+    MainFixture m;
+    if (m.access.player()->hasOutputDevice())
+        GTEST_SKIP() << "ALSA found a sound card besides the default";
+    sxtest::TempDir dir;
+    juce::WavAudioFormat wav;
+    const auto file = dir.file ("tema.wav");
+    ASSERT_TRUE (sxtest::writeSignalFile (wav, file, 22050.0, 1, 16, 22050));
+    m.addTracks ({file.getFullPathName().toRawUTF8()});
+
+    EXPECT_TRUE (m.main.keyPressed (juce::KeyPress (' ', {}, ' '), &m.main));
+    EXPECT_EQ (m.access.statusText(), juce::String ("No hay salida de audio"));
+    EXPECT_FALSE (m.access.player()->isPlaying());
 }
 
 TEST (MainButtons, CaptionsAndEnabledStatesFollowTheList)

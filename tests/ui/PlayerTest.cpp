@@ -263,4 +263,23 @@ TEST (Player, WithoutAnOutputDeviceItStaysSilent)
     f.player->unload();
 }
 
+TEST (Player, WithoutAnOutputDeviceItSaysSoAndStillSeeks)
+{
+    PlayerFixture f (sxtest::AlsaOutput::noDevice);
+    if (f.player->hasOutputDevice())
+        GTEST_SKIP() << "ALSA found a sound card besides the default";
+    int told = 0;
+    f.player->onNoOutputDevice = [&] { ++told; };
+    f.player->togglePlay(); // nothing to play: nothing to say
+    EXPECT_EQ (told, 0);
+
+    f.loadWav();
+    f.player->togglePlay();
+    EXPECT_EQ (told, 1);
+    EXPECT_FALSE (f.player->isPlaying());
+    f.player->mouseDown (mouseAt (*f.player, xFor (30.0), 55.0f));
+    EXPECT_NEAR (f.player->getPositionSeconds(), 30.0, 0.1);
+    f.player->unload();
+}
+
 } // namespace
