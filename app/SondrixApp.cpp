@@ -119,8 +119,9 @@ SondrixApp::Window::Window (const std::function<std::unique_ptr<sx::ui::MainView
     setResizable (true, true);
     setResizeLimits (1280, 760, 4000, 3000);
 
-    const auto state = SondrixApp::getWindowStateFile().loadFileAsString().trim();
-    if (state.isEmpty() || !restoreWindowStateFromString (state))
+    if (const auto state = WindowState::fromString (SondrixApp::getWindowStateFile().loadFileAsString()))
+        placement.restore (*state);
+    else
     {
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         centreWithSize (juce::jmin (area.getWidth() - 40, 1600), juce::jmin (area.getHeight() - 60, 1000));
@@ -133,6 +134,18 @@ SondrixApp::Window::~Window()
     stopTimer();
     clearContentComponent();
     mainView = nullptr;
+}
+
+void SondrixApp::Window::moved()
+{
+    juce::DocumentWindow::moved();
+    placement.boundsChanged();
+}
+
+void SondrixApp::Window::resized()
+{
+    juce::DocumentWindow::resized();
+    placement.boundsChanged();
 }
 
 void SondrixApp::Window::addFiles (const juce::Array<juce::File>& files)
@@ -211,7 +224,7 @@ void SondrixApp::Window::handleQuitChoice (int result)
 
 void SondrixApp::Window::saveStateAndQuit()
 {
-    getWindowStateFile().replaceWithText (getWindowStateAsString(), false, false, "\r\n");
+    getWindowStateFile().replaceWithText (placement.current().toString(), false, false, "\r\n");
     if (quitApplication)
         quitApplication();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowPlacement.h"
 #include "platform/SingleInstance.h"
 #include "ui/MainView.h"
 
@@ -52,6 +53,8 @@ public:
     ~Window() override;
 
     void closeButtonPressed() override;
+    void moved() override;
+    void resized() override;
     // The answer of the unsaved-changes box: 1 save and quit, 2 quit without saving, 0 stay.
     void handleQuitChoice (int result);
     // Writes "ventana.txt" and quits.
@@ -72,6 +75,7 @@ private:
 
     std::unique_ptr<sx::ui::MainView> mainView;
     juce::Array<juce::File> heldFiles;
+    WindowPlacement placement{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
 };

@@ -14,6 +14,7 @@ packages=(
   lame flac
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   xdg-utils  # xdg-open: the desktop opener of folders, documents and web addresses
+  openbox    # a window manager for the tests of the window's placement and focus
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #include "app/SondrixApp.h"
+#include "platform/WindowMaximise.h"
 #include "support/FakeMainView.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
+#include "support/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,33 @@ TEST (Window, StateIsWrittenOnQuitAndRestoredOnTheNextStart)
     file.deleteFile();
     TestWindow w;
     EXPECT_EQ (w.window.getBounds(), defaultBounds());
+}
+
+TEST (Window, StateTexts)
+{
+    const struct
+    {
+        const char* text;
+        bool valid;
+        juce::Rectangle<int> bounds;
+        bool maximised;
+    } cases[] = {
+        {"90 70 1400 820", true, {90, 70, 1400, 820}, false},
+        {"fs 90 70 1400 820", true, {90, 70, 1400, 820}, true},
+        {"90 70 1400 820 frame 20 1 5 1", true, {90, 70, 1400, 820}, false}, // as earlier versions wrote it
+        {"fs", false, {}, false},
+        {"90 70 0 820", false, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto state = WindowState::fromString (c.text);
+        ASSERT_EQ (state.has_value(), c.valid) << c.text;
+        if (!c.valid)
+            continue;
+        EXPECT_EQ (state->bounds, c.bounds) << c.text;
+        EXPECT_EQ (state->maximised, c.maximised) << c.text;
+        EXPECT_EQ (WindowState::fromString (state->toString())->bounds, c.bounds) << c.text;
+    }
 }
 
 TEST (Window, TheQuitBoxAsksBeforeLosingEdits)
@@ -200,6 +229,71 @@ TEST (Window, FilesArrivingWhileABoxIsUpWaitUntilItCloses)
     EXPECT_EQ (w.fake->added[1], (juce::Array<juce::File>{second, first})); // one call, in the order they came
     sxtest::pumpFor (600);
     EXPECT_EQ (w.fake->added.size(), 2);
+}
+
+// Under a window manager, which frames the window once it is mapped and may move or resize it then.
+class WindowUnderAManager : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (manager.isRunning()) << "openbox is needed (scripts/install-deps.sh)"; }
+
+    static bool isFramed (juce::Component& window)
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr && peer->getFrameSizeIfPresent();
+    }
+
+    static bool isMaximised (juce::Component& window)
+    {
+        return sx::isWindowMaximised (window.getPeer()->getNativeHandle());
+    }
+
+    // Framed, and left alone long enough for any late placement to have happened.
+    static bool waitUntilSettled (juce::Component& window)
+    {
+        const bool framed = sxtest::pumpUntil ([&] { return isFramed (window); });
+        sxtest::pumpFor (800);
+        return framed;
+    }
+
+    sxtest::WindowManager manager;
+    sxtest::TempHome home;
+};
+
+TEST_F (WindowUnderAManager, PositionSizeAndMaximisedStateComeBackLaunchAfterLaunch)
+{
+    const juce::Rectangle<int> moved (300, 200, 1400, 820);
+    {
+        TestWindow w;
+        ASSERT_TRUE (waitUntilSettled (w.window));
+        w.window.setBounds (moved);
+        ASSERT_TRUE (sxtest::pumpUntil ([&] { return w.window.getBounds() == moved; }));
+        w.window.closeButtonPressed();
+    }
+    for (int launch = 1; launch <= 2; ++launch) // a window that shrinks or drifts does so on every launch
+    {
+        TestWindow w;
+        ASSERT_TRUE (waitUntilSettled (w.window));
+        EXPECT_EQ (w.window.getBounds(), moved) << "launch " << launch;
+        w.window.closeButtonPressed();
+    }
+    EXPECT_EQ (SondrixApp::getWindowStateFile().loadFileAsString(), moved.toString());
+
+    {
+        TestWindow w;
+        ASSERT_TRUE (waitUntilSettled (w.window));
+        sx::requestWindowMaximised (w.window.getPeer()->getNativeHandle(), true);
+        ASSERT_TRUE (sxtest::pumpUntil ([&] { return isMaximised (w.window); }));
+        sxtest::pumpFor (200);
+        w.window.closeButtonPressed();
+    }
+    EXPECT_EQ (SondrixApp::getWindowStateFile().loadFileAsString(), "fs " + moved.toString());
+
+    // Maximised again, and back to the same place and size when the user un-maximises it.
+    TestWindow w;
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return isFramed (w.window) && isMaximised (w.window); }));
+    sx::requestWindowMaximised (w.window.getPeer()->getNativeHandle(), false);
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return w.window.getBounds() == moved; }));
 }
 
 } // namespace
