@@ -148,6 +148,12 @@ void SondrixApp::Window::resized()
     placement.boundsChanged();
 }
 
+void SondrixApp::Window::focusGained (juce::Component::FocusChangeType)
+{
+    if (mainView != nullptr && mainView->isShowing())
+        mainView->grabKeyboardFocus();
+}
+
 void SondrixApp::Window::addFiles (const juce::Array<juce::File>& files)
 {
     heldFiles.addArray (files);

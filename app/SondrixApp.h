@@ -55,6 +55,8 @@ public:
     void closeButtonPressed() override;
     void moved() override;
     void resized() override;
+    // The window takes the focus when it is activated: it hands it to the main view, whose keys are the shortcuts.
+    void focusGained (juce::Component::FocusChangeType cause) override;
     // The answer of the unsaved-changes box: 1 save and quit, 2 quit without saving, 0 stay.
     void handleQuitChoice (int result);
     // Writes "ventana.txt" and quits.

@@ -296,4 +296,12 @@ TEST_F (WindowUnderAManager, PositionSizeAndMaximisedStateComeBackLaunchAfterLau
     EXPECT_TRUE (sxtest::pumpUntil ([&] { return w.window.getBounds() == moved; }));
 }
 
+TEST_F (WindowUnderAManager, TheMainViewHasTheKeyboardFocusAsSoonAsTheWindowShows)
+{
+    SondrixApp::Window window; // the real main view, whose key listener holds the shortcuts
+    auto* view = window.getMainView();
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return view->hasKeyboardFocus (false); }));
+}
+
 } // namespace
