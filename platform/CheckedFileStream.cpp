@@ -77,8 +77,20 @@ TagLib::ByteVector CheckedFileStream::readBlock (unsigned long length)
     return data;
 }
 
+bool CheckedFileStream::fitsLimit (long end)
+{
+    if (lengthLimit >= 0 && end > lengthLimit && end > length())
+    {
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
 bool CheckedFileStream::writeAt (long offset, const char* data, size_t size)
 {
+    if (!fitsLimit (offset + (long)size))
+        return false;
     while (size > 0)
     {
         const auto n = ::pwrite (fd.get(), data, size, (off_t)offset);
@@ -164,6 +176,8 @@ void CheckedFileStream::insert (const TagLib::ByteVector& data, unsigned long st
         return;
     }
     const auto newEnd = at + (long)data.size();
+    if (!fitsLimit (length() + (newEnd - oldEnd)))
+        return;
 
     if (newEnd < oldEnd)
     {
@@ -202,7 +216,7 @@ long CheckedFileStream::length()
 
 void CheckedFileStream::truncate (long length)
 {
-    if (!fd.valid() || ::ftruncate (fd.get(), (off_t)length) != 0)
+    if (!fd.valid() || !fitsLimit (length) || ::ftruncate (fd.get(), (off_t)length) != 0)
         failed = true;
 }
 

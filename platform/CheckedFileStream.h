@@ -19,8 +19,13 @@ public:
     explicit CheckedFileStream (const juce::File& file);
     ~CheckedFileStream() override;
 
-    // True once a write, move or truncation came up short.
+    // True once a write, move or truncation came up short, or would have made the file longer than
+    // its limit.
     bool writeFailed() const { return failed; }
+
+    // From now on, nothing may make the file longer than this: a write past it fails and writes nothing.
+    // A tag writer that trusts a damaged count would otherwise grow the file for as long as it runs.
+    void limitLength (long maxLength) { lengthLimit = maxLength; }
 
     TagLib::FileName name() const override;
     TagLib::ByteVector readBlock (unsigned long length) override;
@@ -36,12 +41,14 @@ public:
 
 private:
     bool writeAt (long offset, const char* data, size_t size);
+    bool fitsLimit (long end);
     bool moveTail (long from, long to);
 
     std::string path;
     UniqueFd fd;
     long position = 0;
     bool failed = false;
+    long lengthLimit = -1; // none
 
     JUCE_DECLARE_NON_COPYABLE (CheckedFileStream)
 };

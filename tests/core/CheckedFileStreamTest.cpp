@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -113,6 +114,43 @@ TEST (CheckedFileStream, ARangePastTheEndFailsAndLeavesTheFileAsItWas)
         EXPECT_FALSE (stream.writeFailed());
     }
     EXPECT_EQ (file.loadFileAsString(), "0123456end+");
+}
+
+// Nothing may grow the file past its limit; edits within it, shrinking ones included, go through.
+TEST (CheckedFileStream, NothingGrowsTheFilePastItsLimit)
+{
+    const std::string original = "0123456789";
+    struct Case
+    {
+        std::function<void (sx::CheckedFileStream&)> edit;
+        bool fails;
+        std::string result;
+    };
+    const Case cases[] = {
+        {[] (auto& s) { s.insert (bytes ("abcde"), 2, 0); }, false, "01abcde23456789"},
+        {[] (auto& s) { s.insert (bytes ("abcdef"), 2, 0); }, true, original},
+        {[] (auto& s) { s.insert (bytes ("abcdefgh"), 2, 3); }, false, "01abcdefgh56789"},
+        {[] (auto& s) { s.seek (12), s.writeBlock (bytes ("xyz")); }, false, original + std::string (2, '\0') + "xyz"},
+        {[] (auto& s) { s.seek (13), s.writeBlock (bytes ("xyz")); }, true, original},
+        {[] (auto& s) { s.truncate (16); }, true, original},
+        {[] (auto& s) { s.insert (bytes ("ab"), 0, 8); }, false, "ab89"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.result);
+        sxtest::TempDir dir;
+        const auto file = dir.file ("f.bin");
+        file.replaceWithText (original);
+        {
+            sx::CheckedFileStream stream (file);
+            stream.limitLength (15);
+            c.edit (stream);
+            EXPECT_EQ (stream.writeFailed(), c.fails);
+        }
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        EXPECT_EQ (std::string (static_cast<const char*> (data.getData()), data.getSize()), c.result);
+    }
 }
 
 TEST (CheckedFileStream, AMissingFileIsNotOpenAndWritesFail)
