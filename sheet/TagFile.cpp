@@ -4,6 +4,7 @@
 #include "platform/FileIdentity.h"
 #include "sheet/AudioReaders.h"
 #include "sheet/Mp4FreeformKeys.h"
+#include "sheet/Mp4OffsetTables.h"
 #include "sheet/TagPictures.h"
 
 #include <taglib/aifffile.h>
@@ -58,6 +59,19 @@ namespace
     {
         const auto it = map.find (key);
         return it != map.end() && !it->second.isEmpty();
+    }
+
+    // What a tag write may add to a file: the cover once, the texts a few times over (ID3v2 in UTF-16
+    // beside ID3v1 and APE, INFO beside ID3v2), and the padding the writers leave for later edits.
+    constexpr long textCopies = 8;
+    constexpr long tagPaddingBytes = 1 << 20;
+
+    long longestTaggedLength (long originalLength, const TagSheet& sheet)
+    {
+        long textBytes = 0;
+        for (const auto& field : sheet.fields)
+            textBytes += (long)field.getNumBytesAsUTF8();
+        return originalLength + 2 * (long)sheet.cover.data.getSize() + textCopies * textBytes + tagPaddingBytes;
     }
 
     // The decimal number at the start of the text after leading blanks; 0 without digits. Saturates
@@ -272,6 +286,10 @@ bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String&
         return false;
     }
 
+    // However the file's own counts and sizes are damaged, the save never grows it past what the
+    // new tags can need.
+    stream.limitLength (longestTaggedLength (stream.length(), sheet));
+
     auto& tagFile = *ref->file();
     auto map = tagFile.properties();
     writeFields (map, sheet);
@@ -282,7 +300,7 @@ bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String&
     const auto mimeType = cover.mimeType.isNotEmpty() ? cover.mimeType : sniffImageMimeType (cover.data);
     replaceFrontCover (tagFile, cover.data, mimeType);
 
-    if (!saveTagFile (*ref) || stream.writeFailed())
+    if (!offsetTablesFitTheirBoxes (tagFile) || !saveTagFile (*ref) || stream.writeFailed())
     {
         error = "No se pudo guardar la ficha";
         return false;

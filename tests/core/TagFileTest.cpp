@@ -407,6 +407,34 @@ TEST (TagFile, Id3v2FormatsKeepTrackAndYearTextThatIsNoPlainNumber)
     }
 }
 
+// An MP4 chunk offset table ("stco", or "co64" with 64-bit entries) whose count claims 0x7fffffff entries
+// in a box that holds one. TagLib rewrites that many entries when the tag grows: gigabytes, for minutes.
+TEST (TagFile, AnOffsetCountPastItsBoxFailsTheWriteWithoutGrowingTheFile)
+{
+    sxtest::TempDir dir;
+    for (auto* table : {"stco", "co64"})
+    {
+        SCOPED_TRACE (table);
+        const auto file = makeAudioFile (dir.get(), juce::String (table) + ".m4a");
+        auto bytes = sxtest::fileBytes (file);
+        auto* p = static_cast<char*> (bytes.getData());
+        auto* box = std::search (p, p + bytes.getSize(), "stco", "stco" + 4);
+        ASSERT_NE (box, p + bytes.getSize());
+        std::memcpy (box, table, 4);
+        const unsigned char count[] = {0x7f, 0xff, 0xff, 0xff};
+        std::memcpy (box + 8, count, 4);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+
+        auto sheet = fullSheet();
+        sheet.cover.data = sxtest::makePng (300);
+        juce::String error;
+        EXPECT_FALSE (sx::writeTagSheet (file, sheet, error));
+        EXPECT_EQ (error, "No se pudo guardar la ficha");
+        EXPECT_LT (file.getSize(),
+                   (juce::int64)bytes.getSize() + 4 * (juce::int64)sheet.cover.data.getSize() + (1 << 20));
+    }
+}
+
 TEST (TagFile, UnicodePathsOpen)
 {
     sxtest::TempDir dir;
