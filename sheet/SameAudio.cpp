@@ -130,8 +130,9 @@ namespace
         return (size_t)reader.lengthInSamples * reader.numChannels * (size_t)(reader.bitsPerSample / 8);
     }
 
+    // The reader is needed for WAV and AIFF only, and may be null for FLAC.
     bool findAudioBytes (const juce::File& file, const juce::MemoryMappedFile& mapped,
-                         const juce::AudioFormatReader& reader, AudioBytes& found)
+                         const juce::AudioFormatReader* reader, AudioBytes& found)
     {
         if (mapped.getData() == nullptr)
             return false;
@@ -143,23 +144,23 @@ namespace
 
         // The reader must take its frames from that very chunk: its length says so.
         const bool wav = file.hasFileExtension ("wav;wave");
-        if (!wav && !file.hasFileExtension ("aif;aiff"))
+        if (reader == nullptr || (!wav && !file.hasFileExtension ("aif;aiff")))
             return false;
         if (!findChunkedAudio (p, size, wav, found))
             return false;
         if (wav)
-            return found.audio.size == pcmBytes (reader);
+            return found.audio.size == pcmBytes (*reader);
 
         // AIFF's sound chunk starts with an offset and a block size before the samples.
         if (found.audio.size < 8)
             return false;
         const auto offset = (size_t)juce::ByteOrder::bigEndianInt (found.audio.data);
-        return offset <= found.audio.size - 8 && found.audio.size - 8 - offset == pcmBytes (reader);
+        return offset <= found.audio.size - 8 && found.audio.size - 8 - offset == pcmBytes (*reader);
     }
 
     // True only when the audio bytes of both files were found and are the same.
-    bool sameAudioBytes (const juce::File& original, const juce::AudioFormatReader& readerA, const juce::File& copy,
-                         const juce::AudioFormatReader& readerB)
+    bool sameAudioBytes (const juce::File& original, const juce::AudioFormatReader* readerA, const juce::File& copy,
+                         const juce::AudioFormatReader* readerB)
     {
         juce::MemoryMappedFile a (original, juce::MemoryMappedFile::readOnly);
         juce::MemoryMappedFile b (copy, juce::MemoryMappedFile::readOnly);
@@ -171,6 +172,11 @@ namespace
 
 bool decodesToSameAudio (const juce::File& original, const juce::File& copy)
 {
+    // FLAC frames that are byte for byte the same decode alike whichever reader decodes them, and opening
+    // a FLAC reader scans every frame: they are compared before any reader opens.
+    if (original.hasFileExtension ("flac") && sameAudioBytes (original, nullptr, copy, nullptr))
+        return true;
+
     const auto a = openAudioReader (original);
     const auto b = openAudioReader (copy);
     if (a == nullptr || b == nullptr || a->numChannels == 0 || !sameLayout (*a, *b))
@@ -178,7 +184,7 @@ bool decodesToSameAudio (const juce::File& original, const juce::File& copy)
 
     // Audio bytes that are the same decode alike. Bytes that differ may still decode alike (a trailing
     // tag that moved, a second sound chunk): the decode decides then.
-    return sameAudioBytes (original, *a, copy, *b) || sameSamples (*a, *b);
+    return sameAudioBytes (original, a.get(), copy, b.get()) || sameSamples (*a, *b);
 }
 
 } // namespace sx

@@ -7,8 +7,9 @@ namespace sx
 
 // True when the copy's audio decodes through the program's own readers (sheet/AudioReaders.h) exactly
 // as the original's does: the same rate, channels and sample format, the same number of frames and
-// the same samples. FLAC files whose frames are byte for byte the same pass without being decoded.
-// False when either cannot be decoded.
+// the same samples. WAV and AIFF files whose format and sound chunks are byte for byte the same pass
+// without being decoded, and so do FLAC files whose STREAMINFO and frames are. Otherwise false when
+// either cannot be decoded.
 bool decodesToSameAudio (const juce::File& original, const juce::File& copy);
 
 } // namespace sx
