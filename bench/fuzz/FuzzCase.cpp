@@ -1,0 +1,173 @@
+#include "FuzzCase.h"
+
+#include "analysis/AnalyseFile.h"
+#include "platform/ImageDecode.h"
+#include "platform/PlatformAudioFormats.h"
+#include "sheet/AudioReaders.h"
+#include "sheet/ExportTrack.h"
+#include "sheet/SafeSave.h"
+#include "sheet/TagFile.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sxfuzz
+{
+namespace
+{
+    constexpr int blockFrames = 1 << 14;
+    constexpr juce::int64 mp3FrameSamples = 1152;
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return data;
+    }
+
+    // Decodes both in blocks; tolerance 0 asks for bit-identical samples. An empty text when they agree.
+    juce::String compareSamples (juce::AudioFormatReader& a, juce::AudioFormatReader& b, int channels,
+                                 juce::int64 length, float tolerance)
+    {
+        juce::AudioBuffer<float> blockA (channels, blockFrames), blockB (channels, blockFrames);
+        for (juce::int64 start = 0; start < length; start += blockFrames)
+        {
+            const auto n = (int)juce::jmin ((juce::int64)blockFrames, length - start);
+            blockA.clear();
+            blockB.clear();
+            a.read (&blockA, 0, n, start, true, channels > 1);
+            b.read (&blockB, 0, n, start, true, channels > 1);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const auto* x = blockA.getReadPointer (ch);
+                const auto* y = blockB.getReadPointer (ch);
+                if (tolerance == 0.0f)
+                {
+                    if (std::memcmp (x, y, (size_t)n * sizeof (float)) != 0)
+                        return "samples differ in frames " + juce::String (start) + "+";
+                    continue;
+                }
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto expected = juce::jlimit (-1.0f, 1.0f, std::isfinite (x[i]) ? x[i] : 0.0f);
+                    if (std::abs (expected - y[i]) > tolerance)
+                        return "sample " + juce::String (start + i) + " of channel " + juce::String (ch) + " is " +
+                               juce::String (y[i]) + " instead of " + juce::String (x[i]);
+                }
+            }
+        }
+        return {};
+    }
+
+    // The original's audio, decoded independently of the safe save's own check.
+    juce::String sameAudio (const juce::File& original, const juce::File& copy)
+    {
+        const auto a = sx::openAudioReader (original);
+        const auto b = sx::openAudioReader (copy);
+        if (a == nullptr || b == nullptr)
+            return a == nullptr ? "the original does not decode" : "the result does not decode";
+        if (a->sampleRate != b->sampleRate || a->numChannels != b->numChannels ||
+            a->lengthInSamples != b->lengthInSamples)
+            return "format or length changed: " + juce::String (a->lengthInSamples) + " -> " +
+                   juce::String (b->lengthInSamples) + " frames, " + juce::String ((int)a->numChannels) + " -> " +
+                   juce::String ((int)b->numChannels) + " channels";
+        return compareSamples (*a, *b, (int)a->numChannels, a->lengthInSamples, 0.0f);
+    }
+
+    juce::String checkExport (const juce::File& source, const juce::File& out, int format)
+    {
+        const auto src = sx::openAudioReader (source);
+        const auto dst = sx::openAudioReader (out);
+        if (src == nullptr || src->lengthInSamples <= 0)
+            return "exported from a source with no decodable audio";
+        if (dst == nullptr || dst->lengthInSamples <= 0)
+            return "the exported file does not decode";
+
+        const bool plainCopy = format == sx::ExportWav && sx::formatNameForPath (source.getFullPathName()) == "WAV";
+        if (plainCopy)
+            return sameAudio (source, out);
+
+        const auto length = src->lengthInSamples;
+        if (format == sx::ExportMp3)
+            return std::abs (dst->lengthInSamples - length) <= mp3FrameSamples
+                       ? juce::String()
+                       : "MP3 of " + juce::String (dst->lengthInSamples) + " frames from " + juce::String (length);
+
+        const int channels = juce::jmin (2, (int)src->numChannels);
+        if ((int)dst->numChannels != channels || dst->lengthInSamples != length)
+            return "exported " + juce::String (dst->lengthInSamples) + " frames of " +
+                   juce::String ((int)dst->numChannels) + " channels from " + juce::String (length) + " of " +
+                   juce::String ((int)src->numChannels);
+
+        // Whole-number sources keep their samples when the copy has at least their bits; others are rounded.
+        const bool exact = !src->usesFloatingPointData && src->bitsPerSample <= dst->bitsPerSample;
+        const float step = 1.0f / (float)(1 << (juce::jmax (16, (int)dst->bitsPerSample) - 1));
+        return compareSamples (*src, *dst, channels, length, exact ? step * 0.01f : step * 1.01f);
+    }
+} // namespace
+
+juce::StringArray runCase (const juce::File& file, const juce::File& work,
+                           const std::function<void (const char*)>& step)
+{
+    juce::StringArray findings;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    sx::registerPlatformAudioFormats (formats);
+
+    step ("read");
+    sx::TrackData track;
+    track.path = file.getFullPathName();
+    track.readOk = sx::readTagSheet (file, track.fileSheet, track.info, track.readError);
+
+    step ("cover");
+    const auto& cover = track.fileSheet.cover.data;
+    if (!cover.isEmpty())
+    {
+        sx::decodeImage (cover.getData(), cover.getSize());
+        sx::decodeImageForWidth (cover.getData(), cover.getSize(), 80);
+    }
+
+    step ("analysis");
+    sx::AnalysisResult analysis;
+    sx::analyseFile (formats, file, analysis, {}, {});
+
+    track.sheet = track.fileSheet;
+    track.sheet.fields[sx::Title] = juce::String::fromUTF8 ("Exportación");
+    const auto exports = work.getChildFile ("export");
+    for (const int format : {sx::ExportWav, sx::ExportMp3, sx::ExportFlac})
+    {
+        step (format == sx::ExportWav ? "export wav" : format == sx::ExportMp3 ? "export mp3" : "export flac");
+        juce::String outPath, error;
+        if (sx::exportTrack (formats, track, format, exports, "{titulo}", outPath, error, {}))
+        {
+            const auto problem = checkExport (file, juce::File (outPath), format);
+            if (problem.isNotEmpty())
+                findings.add ("export " + sx::exportExtension (format) + " succeeded but " + problem);
+        }
+    }
+
+    step ("save");
+    const auto target = work.getChildFile ("guardar" + file.getFileExtension());
+    file.copyFileTo (target);
+    const auto before = bytesOf (target);
+    sx::TagSheet sheet = track.fileSheet;
+    sheet.fields[sx::Title] = juce::String::fromUTF8 ("Guardado ñ");
+    sheet.fields[sx::Comment] = "prueba";
+    juce::String error;
+    if (sx::saveTagSheetSafely (target, sheet, error))
+    {
+        const auto problem = sameAudio (file, target);
+        if (problem.isNotEmpty())
+            findings.add ("save succeeded but " + problem);
+        sx::TagSheet back;
+        sx::AudioInfo info;
+        juce::String readError;
+        if (!sx::readTagSheet (target, back, info, readError) || back.fields[sx::Title] != sheet.fields[sx::Title])
+            findings.add ("save succeeded but the sheet does not read back");
+    }
+    else if (bytesOf (target) != before)
+        findings.add ("save failed (" + error + ") and changed the file");
+    return findings;
+}
+
+} // namespace sxfuzz
