@@ -24,3 +24,4 @@ target_compile_definitions(sondrix_juce
 target_include_directories(sondrix_juce INTERFACE $<TARGET_PROPERTY:sondrix_juce,INCLUDE_DIRECTORIES>)
 target_compile_features(sondrix_juce PUBLIC cxx_std_17)
 set_target_properties(sondrix_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+sondrix_sanitize_juce(sondrix_juce)
