@@ -169,6 +169,35 @@ TEST (FfmpegAudioFormat, AacInM4aHasSourceLengthWithoutPrimingAndSeeksExactly)
     expectReadsMatchSequential (*reader);
 }
 
+TEST (FfmpegAudioFormat, FlacReadsTheSameIntegersAsLibFlac)
+{
+    sxtest::TempDir dir;
+    sxtest::PlatformFormats f;
+    juce::FlacAudioFormat flac;
+    for (const int bits : {16, 24})
+    {
+        const auto file = dir.file ("s.flac");
+        ASSERT_TRUE (sxtest::writeSignalFile (flac, file, 48000, 2, bits, 30011));
+        auto ours = f.open (file);
+        std::unique_ptr<juce::AudioFormatReader> libFlac (
+            flac.createReaderFor (new juce::FileInputStream (file), true));
+        ASSERT_NE (ours, nullptr);
+        ASSERT_NE (libFlac, nullptr);
+        EXPECT_EQ (ours->getFormatName(), libFlac->getFormatName());
+        EXPECT_EQ (ours->lengthInSamples, libFlac->lengthInSamples);
+        EXPECT_EQ (ours->bitsPerSample, libFlac->bitsPerSample);
+        EXPECT_FALSE (ours->usesFloatingPointData);
+
+        std::vector<int> a (30011 * 2), b (30011 * 2);
+        int* aChannels[] = {a.data(), a.data() + 30011};
+        int* bChannels[] = {b.data(), b.data() + 30011};
+        ASSERT_TRUE (ours->read (aChannels, 2, 0, 30011, false));
+        ASSERT_TRUE (libFlac->read (bChannels, 2, 0, 30011, false));
+        EXPECT_EQ (a, b) << bits << " bits";
+        expectReadsMatchSequential (*ours);
+    }
+}
+
 TEST (FfmpegAudioFormat, RefusesWhatIsNotItsOwn)
 {
     sxtest::TempDir dir;
