@@ -10,14 +10,17 @@ namespace sx
 namespace
 {
     // What a reader may claim and still be read: damaged headers claim 65535 channels (which JUCE's AIFF reader
-    // reports as -1), none, or no sample rate, and the buffers sized from them fail or crash.
+    // reports as -1), none, or no sample rate, and the buffers sized from them fail or crash. A frame wider than
+    // JUCE's AIFF reader's buffer (32767 bits a sample) makes its reads loop for ever.
     constexpr unsigned int maxChannels = 64;
+    constexpr unsigned int maxBitsPerSample = 64;
     constexpr double minSampleRate = 1000.0;
     constexpr double maxSampleRate = 768000.0;
 
     bool describesAudio (const juce::AudioFormatReader& reader)
     {
-        return reader.numChannels >= 1 && reader.numChannels <= maxChannels && std::isfinite (reader.sampleRate) &&
+        return reader.numChannels >= 1 && reader.numChannels <= maxChannels &&
+               reader.bitsPerSample <= maxBitsPerSample && std::isfinite (reader.sampleRate) &&
                reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate && reader.lengthInSamples >= 0;
     }
 

@@ -181,10 +181,11 @@ TEST (DamagedAudio, HeadersWithoutUsableChannelsOrRateCannotBeRead)
         {"0hz.aiff", {"COMM", 16, {0x00, 0x00}}},
         {"4ghz.wav", {"fmt ", 12, {0xff, 0xff, 0xff, 0x7f}}},
         {"1hz.wav", {"fmt ", 12, {0x01, 0x00, 0x00, 0x00}}},
+        {"32767bit.aiff", {"COMM", 14, {0x7f, 0xff}}}, // a frame larger than the reader's buffer: it never ends
     };
     for (const auto& c : cases)
     {
-        const auto file = written (dir.file (c.name), damagedSignal (dir.file (c.name), 1000, c.field));
+        const auto file = written (dir.file (c.name), damagedSignal (dir.file (c.name), 44100, c.field));
         EXPECT_EQ (f.open (file), nullptr) << c.name;
         EXPECT_EQ (f.manager.createReaderFor (std::make_unique<juce::FileInputStream> (file)), nullptr) << c.name;
     }
