@@ -39,6 +39,8 @@ SondrixApp::~SondrixApp()
 
 void SondrixApp::initialise (const juce::String& commandLine)
 {
+    // Before anything can take long: from here on a quit request waits for the message loop.
+    quitSignals = std::make_unique<sx::QuitSignals> ([this] (int) { systemRequestedQuit(); });
     instance = std::make_unique<sx::SingleInstance> ("sondrix", sx::SingleInstance::privateFolder ("sondrix"));
     const bool first =
         instance->becomeFirst ([this] (const juce::String& forwarded) { anotherInstanceStarted (forwarded); });
@@ -62,6 +64,7 @@ void SondrixApp::shutdown()
 {
     window = nullptr;
     instance = nullptr;
+    quitSignals = nullptr;
 }
 
 void SondrixApp::anotherInstanceStarted (const juce::String& commandLine)

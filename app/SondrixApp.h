@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowPlacement.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "ui/MainView.h"
 
@@ -22,6 +23,7 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    // The close button's road, also for SIGTERM, SIGINT and SIGHUP.
     void systemRequestedQuit() override;
 
     // Adds every existing file and folder named on a command line to the main view.
@@ -40,6 +42,7 @@ public:
     static juce::File getWindowStateFile();
 
 private:
+    std::unique_ptr<sx::QuitSignals> quitSignals;
     std::unique_ptr<sx::SingleInstance> instance;
     std::unique_ptr<Window> window;
 };

@@ -1,0 +1,115 @@
+#include "platform/QuitSignals.h"
+#include "sheet/Settings.h"
+#include "support/AudioFixtures.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+TEST (QuitSignals, EachArrivesOnTheMessageThreadAndThePreviousHandlingComesBack)
+{
+    for (const int signal : sx::QuitSignals::handled)
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before = {};
+        ASSERT_EQ (sigaction (signal, &ignore, &before), 0);
+        {
+            std::vector<int> received;
+            bool onMessageThread = false;
+            sx::QuitSignals signals (
+                [&] (int s)
+                {
+                    received.push_back (s);
+                    onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                });
+            ASSERT_TRUE (signals.isActive());
+            raise (signal);
+            raise (signal); // two at once: one request
+            ASSERT_TRUE (sxtest::pumpUntil ([&] { return !received.empty(); })) << signal;
+            sxtest::pumpFor (30);
+            EXPECT_EQ (received, std::vector<int> ({signal}));
+            EXPECT_TRUE (onMessageThread);
+        }
+        struct sigaction after = {};
+        sigaction (signal, &before, &after);
+        EXPECT_EQ (after.sa_handler, SIG_IGN) << signal;
+    }
+}
+
+// The real application in a process of its own, with a home and a runtime folder of its own.
+class QuitSignalsOfTheApplication : public testing::Test
+{
+protected:
+    QuitSignalsOfTheApplication() { chmod (runtime.get().getFullPathName().toRawUTF8(), 0700); }
+
+    // Starts it and waits until it serves its single-instance socket, which it opens after taking the signals.
+    void start (const juce::String& args = {})
+    {
+        const auto script = "echo $$ > " + pidFile().getFullPathName().quoted ('\'') +
+                            " && XDG_RUNTIME_DIR=" + runtime.get().getFullPathName().quoted ('\'') + " exec " +
+                            juce::String (SONDRIX_APP_PATH).quoted ('\'') + " " + args;
+        ASSERT_TRUE (app.start (juce::StringArray ("/bin/sh", "-c", script), 0));
+        const auto socket = runtime.get().getChildFile ("sondrix.sock");
+        ASSERT_TRUE (sxtest::pumpUntil ([&] { return socket.exists() && pidFile().existsAsFile(); }, 20000));
+    }
+
+    void send (int signal) { ::kill (pidFile().loadFileAsString().trim().getIntValue(), signal); }
+
+    juce::File pidFile() const { return work.file ("pid"); }
+
+    static bool windowTitled (const juce::String& title)
+    {
+        juce::ChildProcess search;
+        return search.start (juce::StringArray ("xdotool", "search", "--name", "^" + title + "$")) &&
+               search.readAllProcessOutput().trim().isNotEmpty();
+    }
+
+    sxtest::TempHome home; // the child's too: it inherits HOME
+    sxtest::TempDir runtime, work;
+    juce::ChildProcess app;
+};
+
+TEST_F (QuitSignalsOfTheApplication, EachTakesTheCloseButtonsRoadWithNothingUnsaved)
+{
+    for (const int signal : sx::QuitSignals::handled)
+    {
+        const auto stateFile = sx::getDataFolder().getChildFile ("ventana.txt");
+        stateFile.deleteFile();
+        start();
+        send (signal);
+        ASSERT_TRUE (app.waitForProcessToFinish (20000)) << signal;
+        EXPECT_EQ (app.getExitCode(), 0u) << signal;
+        EXPECT_TRUE (stateFile.existsAsFile()) << signal; // written on the way out, not killed on the spot
+    }
+}
+
+TEST_F (QuitSignalsOfTheApplication, UnsavedEditsBringUpTheQuitBox)
+{
+    // A default credit template fills the added track's sheet: an unsaved edit from the start.
+    sx::CreditTemplate credits;
+    credits.name = "Estudio";
+    credits.values[sx::Producer] = "Ana";
+    sx::saveCreditTemplates ({credits});
+    sx::Settings settings;
+    settings.autoTemplate = "Estudio";
+    settings.save();
+    juce::WavAudioFormat wav;
+    const auto track = work.file ("tema.wav");
+    ASSERT_TRUE (sxtest::writeSignalFile (wav, track, 22050.0, 1, 16, 22050));
+
+    start (track.getFullPathName().quoted ('\''));
+    send (SIGTERM);
+    EXPECT_TRUE (sxtest::pumpUntil ([] { return windowTitled ("Cambios sin guardar"); }, 10000));
+    EXPECT_TRUE (app.isRunning());
+    EXPECT_FALSE (sx::getDataFolder().getChildFile ("ventana.txt").exists());
+    app.kill();
+}
+
+} // namespace
