@@ -138,6 +138,16 @@ bool FfmpegAudioReader::open()
     if (!isMp4 && !seekByPacketScan)
         return false;
 
+    // Only the audio is read. A cover comes as a picture stream, which the probe below would decode whole (over a
+    // tenth of a second for a 3000 px PNG) at every opening, the player's on the message thread included: without
+    // a codec it finds no decoder to try, and discarded its packets are never read.
+    for (unsigned i = 0; i < container->nb_streams; ++i)
+        if (container->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        {
+            container->streams[i]->discard = AVDISCARD_ALL;
+            container->streams[i]->codecpar->codec_id = AV_CODEC_ID_NONE;
+        }
+
     if (avformat_find_stream_info (container.get(), nullptr) < 0 || !openDecoder())
         return false;
 
