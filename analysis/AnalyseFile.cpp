@@ -144,9 +144,10 @@ namespace
         noThreads
     };
 
-    // The measures side by side, each on a thread of its own and each seeing every block in order: the
-    // peaks and loudness, the tracker, and the onset spectra (shared by frame among onsetThreads threads).
-    // This thread reads the blocks and adds up the onset frames. The threads end before this returns.
+    // The measures side by side, each seeing every block in order: the tracker on a thread of its own, the
+    // onset spectra shared by frame among onsetThreads more, and the peaks and loudness here, on the thread
+    // that reads the blocks (it has the samples at hand and time to spare) and adds up the onset frames.
+    // The threads end before this returns.
     Outcome analyseInParallel (OpenFile& f, AnalysisResult& result, const std::function<bool()>& shouldCancel,
                                const std::function<void (float)>& onProgress)
     {
@@ -163,8 +164,7 @@ namespace
 
         const auto framesIn = [&] (int slot) { return blocks[(size_t)slot]->count / OnsetEnvelope::hopSize; };
 
-        std::vector<BlockPipeline::Consumer> consumers{[&] (int slot) { m.peaks.process (*blocks[(size_t)slot]); },
-                                                       [&] (int slot) { m.tracker.process (*blocks[(size_t)slot]); }};
+        std::vector<BlockPipeline::Consumer> consumers{[&] (int slot) { m.tracker.process (*blocks[(size_t)slot]); }};
 
         for (int t = 0; t < onsetThreads; ++t)
             consumers.push_back (
@@ -197,7 +197,11 @@ namespace
 
         if (!readFile (
                 f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *blocks[(size_t)pipeline->acquire()]; },
-                [&] (FileBlock&) { pipeline->publish(); }))
+                [&] (FileBlock& block)
+                {
+                    pipeline->publish();
+                    m.peaks.process (block);
+                }))
             return Outcome::cancelled;
 
         pipeline->finish();

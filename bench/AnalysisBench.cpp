@@ -1,7 +1,9 @@
 // Whole analysis of a 4-minute 44.1 kHz stereo WAV, against libebur128 measuring the integrated loudness
 // and true peak of the same file in the same run. Prints the wall and CPU times of both, the real-time
 // factors and the ratio of the wall times; the analysis with every measure on one thread is timed too,
-// for the CPU time the parallel analysis costs over it.
+// for the CPU time the parallel analysis costs over it. That cost is also measured with all threads held
+// on one core, which leaves out what the machine itself loses when several cores are busy (lower clocks,
+// shared caches) and keeps what the threads cost by themselves: handing blocks over and waiting.
 #include "analysis/AnalyseFile.h"
 
 #include <ebur128.h>
@@ -15,6 +17,8 @@
 #include <ctime>
 #include <random>
 #include <vector>
+
+#include <sched.h>
 
 namespace
 {
@@ -135,6 +139,18 @@ template <typename Fn> void timeRun (Times& best, Fn&& fn)
     best.cpu = std::min (best.cpu, cpu);
 }
 
+// Runs fn with this thread, and every thread it starts, on the one core it is on now.
+template <typename Fn> void onOneCore (Fn&& fn)
+{
+    cpu_set_t all, one;
+    sched_getaffinity (0, sizeof all, &all);
+    CPU_ZERO (&one);
+    CPU_SET (sched_getcpu(), &one);
+    sched_setaffinity (0, sizeof one, &one);
+    fn();
+    sched_setaffinity (0, sizeof all, &all);
+}
+
 } // namespace
 
 int main()
@@ -153,7 +169,7 @@ int main()
     formats.registerBasicFormats();
 
     constexpr int runs = 3;
-    Times parallel, oneThread, reference;
+    Times parallel, oneThread, oneCore, reference;
     sx::AnalysisResult result, oneThreadResult;
     Reference measured;
     bool ok = true;
@@ -174,6 +190,8 @@ int main()
                      ok = sx::analyseFileOnCallingThread (formats, file, oneThreadResult, nullptr, nullptr) && ok;
                  });
         timeRun (reference, [&] { ok = measureReference (formats, file, measured) && ok; });
+        onOneCore (
+            [&] { timeRun (oneCore, [&] { ok = sx::analyseFile (formats, file, result, nullptr, nullptr) && ok; }); });
     }
 
     folder.deleteRecursively();
@@ -202,7 +220,8 @@ int main()
     std::printf ("libebur128 I+TP   %8.3f s wall  %6.3f s CPU  %7.1fx real time  LUFS %.2f  TP %.2f dBTP\n",
                  reference.wall, reference.cpu, seconds / reference.wall, measured.lufs,
                  20.0 * std::log10 (measured.truePeak));
-    std::printf ("CPU time, parallel / one thread: %.2f\n", parallel.cpu / oneThread.cpu);
+    std::printf ("CPU time, parallel / one thread: %.2f (all threads on one core: %.2f)\n",
+                 parallel.cpu / oneThread.cpu, oneCore.cpu / oneThread.cpu);
     std::printf ("ratio (analysis / reference): %.2f\n", parallel.wall / reference.wall);
     return 0;
 }
