@@ -98,11 +98,14 @@ namespace
 
     // TagLib opens random bytes under a ".wav" name, an empty file or text named ".mp3" as valid files
     // at 0 Hz: only a rate and a channel say that there is audio to tag. TagLib also gives 0 Hz for a
-    // WAV whose sound chunk is empty; the program's own reader still finds its format then.
+    // WAV whose sound chunk is empty; the program's own WAV reader, which only reads the header then,
+    // still finds its format. Other formats are not decoded here: reading runs while files are added.
     bool holdsAudio (const juce::File& file, const TagLib::AudioProperties* props)
     {
         if (props != nullptr && props->sampleRate() > 0 && props->channels() > 0)
             return true;
+        if (formatNameForPath (file.getFullPathName()) != "WAV")
+            return false;
         const auto reader = openAudioReader (file);
         return reader != nullptr && reader->sampleRate > 0 && reader->numChannels > 0;
     }
