@@ -65,11 +65,15 @@ int runOne (const juce::File& file, const juce::File& work)
                                                {
                                                }
                                            });
+    bool faults = false;
     for (const auto& finding : findings)
+    {
         std::printf ("%s\n", finding.toRawUTF8());
+        faults = faults || !finding.startsWith ("note: ");
+    }
     std::fflush (stdout);
     work.deleteRecursively();
-    return findings.isEmpty() ? 0 : findingsExit;
+    return faults ? findingsExit : 0;
 }
 
 struct Running
@@ -177,7 +181,7 @@ int main (int argc, char** argv)
                  sanitized ? "sanitizer" : "plain");
     std::fflush (stdout);
 
-    std::map<juce::String, int> perFormat, perKind;
+    std::map<juce::String, int> perFormat, perKind, notes;
     int findingCount = 0;
     double longest = 0.0;
     const auto started = Clock::now();
@@ -255,6 +259,10 @@ int main (int argc, char** argv)
                 else if (WEXITSTATUS (status) != 0)
                     report (r, "crash",
                             "exit code " + juce::String (WEXITSTATUS (status)) + "\n" + log.getLastCharacters (3000));
+                else
+                    for (const auto& line : juce::StringArray::fromLines (log))
+                        if (line.startsWith ("note: "))
+                            ++notes[line.substring (6)];
             }
             ::close (r.stepPipe);
             r.file.deleteFile();
@@ -272,5 +280,7 @@ int main (int argc, char** argv)
     for (const auto& [kind, count] : perKind)
         std::printf (", %s %d", kind.toRawUTF8(), count);
     std::printf ("\n");
+    for (const auto& [note, count] : notes)
+        std::printf ("note, %d cases: %s\n", count, note.toRawUTF8());
     return findingCount == 0 ? 0 : 2;
 }

@@ -49,7 +49,10 @@ namespace
                 }
                 for (int i = 0; i < n; ++i)
                 {
-                    const auto expected = juce::jlimit (-1.0f, 1.0f, std::isfinite (x[i]) ? x[i] : 0.0f);
+                    // What a NaN or an infinity becomes is not audio that could have been kept.
+                    if (!std::isfinite (x[i]))
+                        continue;
+                    const auto expected = juce::jlimit (-1.0f, 1.0f, x[i]);
                     if (std::abs (expected - y[i]) > tolerance)
                         return "sample " + juce::String (start + i) + " of channel " + juce::String (ch) + " is " +
                                juce::String (y[i]) + " instead of " + juce::String (x[i]);
@@ -74,6 +77,29 @@ namespace
         return compareSamples (*a, *b, (int)a->numChannels, a->lengthInSamples, 0.0f);
     }
 
+    // A FLAC file's STREAMINFO and frames, which decide its samples; empty when its blocks do not add up.
+    juce::MemoryBlock flacAudioBytes (const juce::MemoryBlock& data)
+    {
+        const auto* p = static_cast<const juce::uint8*> (data.getData());
+        const auto size = data.getSize();
+        if (size < 8 || std::memcmp (p, "fLaC", 4) != 0)
+            return {};
+        juce::MemoryBlock audio;
+        size_t pos = 4;
+        for (bool last = false; !last; pos += 4 + (size_t)(p[pos + 1] << 16 | p[pos + 2] << 8 | p[pos + 3]))
+        {
+            if (pos + 4 > size)
+                return {};
+            last = (p[pos] & 0x80) != 0;
+            if (pos == 4)
+                audio.append (p + pos, juce::jmin ((size_t)38, size - pos));
+        }
+        if (pos > size)
+            return {};
+        audio.append (p + pos, size - pos);
+        return audio;
+    }
+
     juce::String checkExport (const juce::File& source, const juce::File& out, int format)
     {
         const auto src = sx::openAudioReader (source);
@@ -89,9 +115,15 @@ namespace
 
         const auto length = src->lengthInSamples;
         if (format == sx::ExportMp3)
-            return std::abs (dst->lengthInSamples - length) <= mp3FrameSamples
+        {
+            // LAME resamples rates MP3 cannot hold.
+            const auto expected = (juce::int64)std::llround ((double)length * dst->sampleRate / src->sampleRate);
+            return std::abs (dst->lengthInSamples - expected) <= mp3FrameSamples
                        ? juce::String()
-                       : "MP3 of " + juce::String (dst->lengthInSamples) + " frames from " + juce::String (length);
+                       : "MP3 of " + juce::String (dst->lengthInSamples) + " frames at " +
+                             juce::String (dst->sampleRate) + " Hz from " + juce::String (length) + " at " +
+                             juce::String (src->sampleRate) + " Hz";
+        }
 
         const int channels = juce::jmin (2, (int)src->numChannels);
         if ((int)dst->numChannels != channels || dst->lengthInSamples != length)
@@ -156,8 +188,12 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
     juce::String error;
     if (sx::saveTagSheetSafely (target, sheet, error))
     {
-        const auto problem = sameAudio (file, target);
-        if (problem.isNotEmpty())
+        // Byte for byte the same FLAC audio is kept as it was, even where no reader decodes it.
+        const auto audio = flacAudioBytes (bytesOf (file));
+        auto problem = sameAudio (file, target);
+        if (problem == "the original does not decode" && !audio.isEmpty() && audio == flacAudioBytes (bytesOf (target)))
+            findings.add ("note: saved a FLAC no reader decodes, its STREAMINFO and frames unchanged");
+        else if (problem.isNotEmpty())
             findings.add ("save succeeded but " + problem);
         sx::TagSheet back;
         sx::AudioInfo info;
