@@ -4,7 +4,7 @@
 #include "platform/FileIdentity.h"
 #include "sheet/AudioReaders.h"
 #include "sheet/Mp4FreeformKeys.h"
-#include "sheet/Mp4OffsetTables.h"
+#include "sheet/Mp4Boxes.h"
 #include "sheet/TagPictures.h"
 
 #include <taglib/aifffile.h>
@@ -303,7 +303,7 @@ bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String&
     const auto mimeType = cover.mimeType.isNotEmpty() ? cover.mimeType : sniffImageMimeType (cover.data);
     replaceFrontCover (tagFile, cover.data, mimeType);
 
-    if (!offsetTablesFitTheirBoxes (tagFile) || !saveTagFile (*ref) || stream.writeFailed())
+    if (!mp4BoxesAreWhole (tagFile) || !saveTagFile (*ref) || stream.writeFailed())
     {
         error = "No se pudo guardar la ficha";
         return false;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace
@@ -407,22 +409,55 @@ TEST (TagFile, Id3v2FormatsKeepTrackAndYearTextThatIsNoPlainNumber)
     }
 }
 
-// An MP4 chunk offset table ("stco", or "co64" with 64-bit entries) whose count claims 0x7fffffff entries
-// in a box that holds one. TagLib rewrites that many entries when the tag grows: gigabytes, for minutes.
-TEST (TagFile, AnOffsetCountPastItsBoxFailsTheWriteWithoutGrowingTheFile)
+// MP4 boxes that TagLib's writer trusts: a chunk offset table ("stco", or "co64" with 64-bit entries)
+// whose count claims 0x7fffffff entries in a box that holds one (TagLib rewrote that many entries when the
+// tag grew: gigabytes, for minutes), and the "free" box after the tag claiming 4 GB (TagLib allocated that
+// much padding and crashed).
+TEST (TagFile, DamagedMp4BoxesFailTheWriteWithoutGrowingTheFile)
 {
-    sxtest::TempDir dir;
-    for (auto* table : {"stco", "co64"})
+    const auto boxAt = [] (juce::MemoryBlock& bytes, const char* name, bool last)
     {
-        SCOPED_TRACE (table);
-        const auto file = makeAudioFile (dir.get(), juce::String (table) + ".m4a");
-        auto bytes = sxtest::fileBytes (file);
         auto* p = static_cast<char*> (bytes.getData());
-        auto* box = std::search (p, p + bytes.getSize(), "stco", "stco" + 4);
-        ASSERT_NE (box, p + bytes.getSize());
-        std::memcpy (box, table, 4);
-        const unsigned char count[] = {0x7f, 0xff, 0xff, 0xff};
-        std::memcpy (box + 8, count, 4);
+        auto* end = p + bytes.getSize();
+        auto* box = last ? std::find_end (p, end, name, name + 4) : std::search (p, end, name, name + 4);
+        return box != end ? box - 4 : nullptr; // at the box's size
+    };
+    const unsigned char huge[] = {0x7f, 0xff, 0xff, 0xff};
+    const unsigned char whole[] = {0xff, 0xff, 0xff, 0xff};
+    struct Case
+    {
+        const char* name;
+        std::function<bool (juce::MemoryBlock&)> damage;
+    };
+    const Case cases[] = {
+        {"stco",
+         [&] (juce::MemoryBlock& b)
+         {
+             auto* box = boxAt (b, "stco", false);
+             return box != nullptr && (std::memcpy (box + 12, huge, 4), true);
+         }},
+        {"co64",
+         [&] (juce::MemoryBlock& b)
+         {
+             auto* box = boxAt (b, "stco", false);
+             return box != nullptr && (std::memcpy (box + 4, "co64", 4), std::memcpy (box + 12, huge, 4), true);
+         }},
+        {"free",
+         [&] (juce::MemoryBlock& b)
+         {
+             auto* box = boxAt (b, "free", true);
+             return box != nullptr && (std::memcpy (box, whole, 4), true);
+         }},
+    };
+
+    sxtest::TempDir dir;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = makeAudioFile (dir.get(), juce::String (c.name) + ".m4a");
+        write (file, fullSheet()); // leaves a "free" box after the tag
+        auto bytes = sxtest::fileBytes (file);
+        ASSERT_TRUE (c.damage (bytes));
         file.replaceWithData (bytes.getData(), bytes.getSize());
 
         auto sheet = fullSheet();
@@ -430,8 +465,7 @@ TEST (TagFile, AnOffsetCountPastItsBoxFailsTheWriteWithoutGrowingTheFile)
         juce::String error;
         EXPECT_FALSE (sx::writeTagSheet (file, sheet, error));
         EXPECT_EQ (error, "No se pudo guardar la ficha");
-        EXPECT_LT (file.getSize(),
-                   (juce::int64)bytes.getSize() + 4 * (juce::int64)sheet.cover.data.getSize() + (1 << 20));
+        EXPECT_EQ (sxtest::fileBytes (file), bytes);
     }
 }
 
