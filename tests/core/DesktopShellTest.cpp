@@ -67,10 +67,15 @@ TEST (DesktopShell, HandsEachPathToTheOpenerAsItIsAndLeavesNoZombie)
     ASSERT_TRUE (document.create());
     document.setExecutePermission (true); // opened, never run
 
+    // Each opener runs on its own, so the next call waits for the previous one's line: under load the
+    // records could otherwise be written out of order.
     auto& shell = sx::DesktopShell::get();
     EXPECT_TRUE (shell.openFolder (folder));
+    opener.calls (1);
     EXPECT_TRUE (shell.openDocument (document));
+    opener.calls (2);
     shell.revealFile (document);
+    opener.calls (3);
     EXPECT_TRUE (shell.openUrl (juce::URL ("https://example.org/guia?a=1&b=2")));
 
     const auto calls = opener.calls (4);
