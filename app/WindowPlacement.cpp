@@ -63,6 +63,11 @@ void WindowPlacement::timerCallback()
             finishRestoring (false);
         return;
     }
+    if (isMaximised())
+    {
+        stopTimer(); // maximised by the user already: the window manager keeps the bounds to come back to
+        return;
+    }
     if (window.getBounds() != target.bounds)
     {
         window.setBounds (target.bounds);
