@@ -9,6 +9,7 @@
 namespace
 {
 constexpr int forwardTimeoutMs = 3000;
+constexpr int firstFocusMs = 3000, focusCheckMs = 50;
 
 // The buttons of the question before quitting with unsaved changes, as the alert numbers them (the last is 0).
 enum QuitButton
@@ -155,6 +156,26 @@ void SondrixApp::Window::focusGained (juce::Component::FocusChangeType)
 {
     if (mainView != nullptr && mainView->isShowing())
         mainView->grabKeyboardFocus();
+}
+
+SondrixApp::Window::FirstFocus::FirstFocus (Window& w)
+    : window (w)
+    , ticksLeft (firstFocusMs / focusCheckMs)
+{
+    startTimer (focusCheckMs);
+}
+
+void SondrixApp::Window::FirstFocus::timerCallback()
+{
+    auto* view = window.mainView.get();
+    if (--ticksLeft <= 0 || view == nullptr || window.hasKeyboardFocus (true))
+    {
+        stopTimer();
+        return;
+    }
+    if (auto* peer = window.getPeer();
+        peer != nullptr && peer->isFocused() && !window.isCurrentlyBlockedByAnotherModalComponent())
+        view->grabKeyboardFocus();
 }
 
 void SondrixApp::Window::addFiles (const juce::Array<juce::File>& files)

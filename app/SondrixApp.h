@@ -78,9 +78,24 @@ private:
     void timerCallback() override;
     void handOverHeldFiles();
 
+    // JUCE can miss the first activation under a window manager (the focus arrives before the X server tells it):
+    // for the first seconds, while the window has the system's focus but none of its components has it, the main
+    // view takes it.
+    class FirstFocus final : private juce::Timer
+    {
+    public:
+        explicit FirstFocus (Window& w);
+
+    private:
+        void timerCallback() override;
+        Window& window;
+        int ticksLeft;
+    };
+
     std::unique_ptr<sx::ui::MainView> mainView;
     juce::Array<juce::File> heldFiles;
     WindowPlacement placement{*this};
+    FirstFocus firstFocus{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
 };

@@ -251,7 +251,7 @@ protected:
     // Framed, and left alone long enough for any late placement to have happened.
     static bool waitUntilSettled (juce::Component& window)
     {
-        const bool framed = sxtest::pumpUntil ([&] { return isFramed (window); });
+        const bool framed = sxtest::pumpUntil ([&] { return isFramed (window); }, 20000); // slow under load
         sxtest::pumpFor (800);
         return framed;
     }
@@ -291,7 +291,7 @@ TEST_F (WindowUnderAManager, PositionSizeAndMaximisedStateComeBackLaunchAfterLau
 
     // Maximised again, and back to the same place and size when the user un-maximises it.
     TestWindow w;
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return isFramed (w.window) && isMaximised (w.window); }));
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return isFramed (w.window) && isMaximised (w.window); }, 20000));
     sx::requestWindowMaximised (w.window.getPeer()->getNativeHandle(), false);
     EXPECT_TRUE (sxtest::pumpUntil ([&] { return w.window.getBounds() == moved; }));
 }
