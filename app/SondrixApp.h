@@ -78,9 +78,9 @@ private:
     void timerCallback() override;
     void handOverHeldFiles();
 
-    // JUCE can miss the first activation under a window manager (the focus arrives before the X server tells it):
-    // for the first seconds, while the window has the system's focus but none of its components has it, the main
-    // view takes it.
+    // JUCE can miss the first activation under a window manager (X gives the window the focus, but no component
+    // ever gets it): for the first seconds, while the window has the system's focus and none of its components has
+    // it, the main view takes it.
     class FirstFocus final : private juce::Timer
     {
     public:
