@@ -1,5 +1,6 @@
 #include "platform/PlatformAudioFormats.h"
 
+#include "platform/AiffSoundData.h"
 #include "platform/FfmpegAudioFormat.h"
 
 #include <cmath>
@@ -29,31 +30,70 @@ namespace
         return (int)(reader.numChannels * reader.bitsPerSample / 8);
     }
 
-    // WAV and AIFF readers take their length from the data chunk's size field, which a damaged or unfinished
-    // file sets to anything (0xFFFFFFFF reads as hours). Their samples lie one frame after another from the start
-    // of the data, so a read of the first frame leaves the stream just past it, and the frames the file holds
-    // follow from there. A stream that ends within the first frame counts as holding none.
-    void limitLengthToStream (juce::AudioFormatReader& reader)
+    // Reads the first frame, which leaves a reader of plain samples (one frame after another from the start of
+    // its data) just past that frame; -1 when the stream holds no whole frame there.
+    juce::int64 positionAfterFirstFrame (juce::AudioFormatReader& reader)
     {
-        const auto frameBytes = bytesPerFrame (reader);
-        const auto total = reader.input->getTotalLength();
-        if (reader.lengthInSamples <= 0 || total < 0)
-            return;
-
         int first[maxChannels] = {};
         int* channels[maxChannels] = {};
         for (unsigned int c = 0; c < reader.numChannels; ++c)
             channels[c] = first + c;
         reader.read (channels, (int)reader.numChannels, 0, 1, false);
+        const auto after = reader.input->getPosition();
+        return after < reader.input->getTotalLength() && after >= bytesPerFrame (reader) ? after : -1;
+    }
 
-        const auto afterFirst = reader.input->getPosition();
-        const auto held = afterFirst < total && afterFirst >= frameBytes ? (total - afterFirst) / frameBytes + 1 : 0;
+    void limitLength (juce::AudioFormatReader& reader, juce::int64 dataStart)
+    {
+        const auto held =
+            juce::jmax ((juce::int64)0, (reader.input->getTotalLength() - dataStart) / bytesPerFrame (reader));
         reader.lengthInSamples = juce::jmin (reader.lengthInSamples, held);
     }
 
-    // A format whose readers are given out only when they describe audio; for plain PCM formats, also with a
-    // length no longer than the file holds. Memory-mapped readers, which would bypass the checks, are not made.
-    template <typename Format, bool plainSamples> class Checked final : public Format
+    // Decoders that find their length themselves.
+    bool keepLength (juce::AudioFormatReader&)
+    {
+        return true;
+    }
+
+    // JUCE's WAV reader takes its length from the data chunk's size field, which a damaged or unfinished file
+    // sets to anything (0xFFFFFFFF reads as hours): the frames the file holds after the first one count instead.
+    // A stream that ends within the first frame counts as holding none.
+    bool limitWavLength (juce::AudioFormatReader& reader)
+    {
+        if (bytesPerFrame (reader) <= 0)
+            return false;
+        if (reader.lengthInSamples > 0)
+        {
+            const auto after = positionAfterFirstFrame (reader);
+            if (after < 0)
+                reader.lengthInSamples = 0;
+            else
+                limitLength (reader, after - bytesPerFrame (reader));
+        }
+        return true;
+    }
+
+    // JUCE's AIFF reader limits its length to the sound data chunk's size field, which may claim more than the
+    // file holds, and reads from an unset position when it found no such chunk: the chunks are walked here too,
+    // and the reader must read its first frame from where the walk says the samples start.
+    bool limitAiffLength (juce::AudioFormatReader& reader)
+    {
+        const auto start = aiffSoundDataStart (*reader.input);
+        if (bytesPerFrame (reader) <= 0 || !start || *start < 0)
+            return false;
+        if (reader.lengthInSamples > 0 && *start + bytesPerFrame (reader) < reader.input->getTotalLength() &&
+            positionAfterFirstFrame (reader) != *start + bytesPerFrame (reader))
+            return false;
+        limitLength (reader, *start);
+        return true;
+    }
+
+    using LengthCheck = bool (*) (juce::AudioFormatReader&);
+
+    // A format whose readers are given out only when they describe audio, with a length no longer than the file
+    // holds. Memory-mapped readers, which would bypass the checks, are not made.
+    template <typename Format, LengthCheck checkLength> class Checked final : public Format
     {
     public:
         juce::AudioFormatReader* createReaderFor (juce::InputStream* in, bool deleteStreamIfOpeningFails) override
@@ -63,13 +103,9 @@ namespace
                 return nullptr;
 
             // A WAV may wrap another format (JUCE hands Ogg Vorbis inside WAV to the Ogg reader).
-            const bool plain = plainSamples && reader->getFormatName() == this->getFormatName();
-            if (describesAudio (*reader) && (!plain || bytesPerFrame (*reader) > 0))
-            {
-                if (plain)
-                    limitLengthToStream (*reader);
+            const bool own = reader->getFormatName() == this->getFormatName();
+            if (describesAudio (*reader) && (!own || checkLength (*reader)))
                 return reader.release();
-            }
 
             if (!deleteStreamIfOpeningFails)
                 reader->input = nullptr;
@@ -106,11 +142,11 @@ void registerPlatformAudioFormats (juce::AudioFormatManager& formats)
             formats.registerFormat (format.release(), name == defaultName);
     };
 
-    add (std::make_unique<Checked<juce::WavAudioFormat, true>>());
-    add (std::make_unique<Checked<juce::AiffAudioFormat, true>>());
-    add (std::make_unique<Checked<FfmpegFlacAudioFormat, false>>());
-    add (std::make_unique<Checked<juce::OggVorbisAudioFormat, false>>());
-    formats.registerFormat (new Checked<FfmpegAudioFormat, false>(), formats.getNumKnownFormats() == 0);
+    add (std::make_unique<Checked<juce::WavAudioFormat, limitWavLength>>());
+    add (std::make_unique<Checked<juce::AiffAudioFormat, limitAiffLength>>());
+    add (std::make_unique<Checked<FfmpegFlacAudioFormat, keepLength>>());
+    add (std::make_unique<Checked<juce::OggVorbisAudioFormat, keepLength>>());
+    formats.registerFormat (new Checked<FfmpegAudioFormat, keepLength>(), formats.getNumKnownFormats() == 0);
 }
 
 } // namespace sx

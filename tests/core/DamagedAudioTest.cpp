@@ -182,6 +182,7 @@ TEST (DamagedAudio, HeadersWithoutUsableChannelsOrRateCannotBeRead)
         {"4ghz.wav", {"fmt ", 12, {0xff, 0xff, 0xff, 0x7f}}},
         {"1hz.wav", {"fmt ", 12, {0x01, 0x00, 0x00, 0x00}}},
         {"32767bit.aiff", {"COMM", 14, {0x7f, 0xff}}}, // a frame larger than the reader's buffer: it never ends
+        {"nosound.aiff", {"COMM", 4, {0, 0, 0, 0}}},   // the chunk walk misses the sound data after it
     };
     for (const auto& c : cases)
     {
