@@ -7,6 +7,7 @@
 #include "sheet/Mp3Encoder.h"
 #include "sheet/NamingPatterns.h"
 #include "sheet/SafeSave.h"
+#include "sheet/SampleRange.h"
 
 #include <vector>
 
@@ -70,6 +71,9 @@ namespace
             if (reader.usesFloatingPointData)
             {
                 reader.read (&block, 0, n, pos, true, true);
+                // The writer clips at full scale, but turns NaN into a click of half scale.
+                for (int c = 0; c < (int)channels; ++c)
+                    holdInRange (block.getWritePointer (c), n, 1.0f);
                 written = writer->writeFromFloatArrays (block.getArrayOfReadPointers(), readerChannels, n);
             }
             else

@@ -1,8 +1,9 @@
 #include "sheet/Mp3Encoder.h"
 
+#include "sheet/SampleRange.h"
+
 #include <lame/lame.h>
 
-#include <cmath>
 #include <memory>
 
 namespace sx
@@ -20,17 +21,9 @@ namespace
         void operator() (lame_global_flags* flags) const { lame_close (flags); }
     };
 
-    // LAME asserts, and so ends the process, on NaN, on infinities and on finite samples around 1e10, which a
-    // damaged or synthetic float source can hold. Samples beyond +-8 (18 dB over full scale: far above any real
-    // over, far below what LAME fails on) are held there, and NaN becomes silence.
+    // LAME asserts, and so ends the process, on NaN, on infinities and on finite samples around 1e10. Samples
+    // beyond +-8 (18 dB over full scale: far above any real over, far below what LAME fails on) are held there.
     constexpr float maxAmplitude = 8.0f;
-
-    void makeEncodable (float* samples, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            if (!(std::abs (samples[i]) <= maxAmplitude))
-                samples[i] = std::isnan (samples[i]) ? 0.0f : std::copysign (maxAmplitude, samples[i]);
-    }
 
     // LAME picks its own output rate up to 48 kHz; above that, the nearest family of the source.
     int outputRateFor (int inputRate)
@@ -91,7 +84,7 @@ bool encodeMp3 (juce::AudioFormatReader& reader, juce::OutputStream& out, juce::
         const auto n = (int)juce::jmin ((juce::int64)blockSamples, reader.lengthInSamples - pos);
         reader.read (&block, 0, n, pos, true, true);
         for (int c = 0; c < channelsUsed; ++c)
-            makeEncodable (block.getWritePointer (c), n);
+            holdInRange (block.getWritePointer (c), n, maxAmplitude);
 
         const float* left = block.getReadPointer (0);
         const float* right = channelsUsed == 2 ? block.getReadPointer (1) : left;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -310,6 +312,50 @@ TEST_F (ExportTrack, NamesUpToTheFileSystemLimitExportAndLongerOnesSaySo)
                     EXPECT_TRUE (exportedNames().isEmpty());
                 }
             }
+}
+
+TEST_F (ExportTrack, FloatSamplesNoIntegerCanHoldBecomeSilenceOrFullScale)
+{
+    // A damaged 32-bit float WAV: a steady quarter scale with runs of NaN (one the writer turned into a half-scale
+    // click, as tag bytes read as samples hold), infinities and 1e10.
+    const auto file = sources.getChildFile ("flotante.wav");
+    const float infinity = std::numeric_limits<float>::infinity();
+    const auto nan = juce::readUnaligned<float> ("\xca\x4d\xe4\x7f");
+    const struct
+    {
+        int from;
+        float value, exported;
+    } runs[] = {{100, nan, 0.0f},
+                {200, infinity, 1.0f},
+                {300, -infinity, -1.0f},
+                {400, 1e10f, 1.0f}};
+    {
+        juce::AudioBuffer<float> buffer (2, 1000);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, 1000);
+        for (const auto& r : runs)
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (c, r.from), r.value, 10);
+        auto out = std::make_unique<juce::FileOutputStream> (file);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (out.get(), 44100, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        out.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, 1000));
+    }
+
+    juce::String outPath, error;
+    ASSERT_TRUE (run (trackFor (file), sx::ExportFlac, outPath, error)) << error;
+    auto reader = open (juce::File (outPath));
+    ASSERT_NE (reader, nullptr);
+    const auto all = sxtest::readAll (*reader);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_NEAR (all.getSample (c, 50), 0.25f, 1e-6f);
+        for (const auto& r : runs)
+            for (int i = r.from; i < r.from + 10; ++i)
+                ASSERT_NEAR (all.getSample (c, i), r.exported, 1e-6f) << "sample " << i << " of " << r.value;
+    }
 }
 
 TEST_F (ExportTrack, FailuresSayWhyAndLeaveNothingBehind)
