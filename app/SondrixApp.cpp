@@ -1,8 +1,8 @@
 #include "app/SondrixApp.h"
 
 #include "sheet/Settings.h"
-#include "ui/FrameworkTexts.h"
-#include "ui/Palette.h"
+#include "ui/look/FrameworkTexts.h"
+#include "ui/look/Palette.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "app/WindowPlacement.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
-#include "ui/MainView.h"
+#include "ui/main/MainView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

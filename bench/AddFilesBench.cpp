@@ -4,7 +4,7 @@
 // (xvfb-run -a build/bench/AddFilesBench): the main view is a real component.
 #include "sheet/TagFile.h"
 #include "support/BenchHome.h"
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

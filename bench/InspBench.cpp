@@ -7,8 +7,8 @@
 #include "support/BenchHome.h"
 #include "support/MainTestAccess.h"
 #include "support/MessagePump.h"
-#include "ui/InspTitles.h"
-#include "ui/Main.h"
+#include "ui/inspector/InspTitles.h"
+#include "ui/main/Main.h"
 
 #include <algorithm>
 #include <chrono>

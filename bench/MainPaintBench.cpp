@@ -4,7 +4,7 @@
 // 16.7 ms of one frame at 60 Hz.
 // Run under a display (xvfb-run -a build/bench/MainPaintBench): the main view is a real component.
 #include "support/BenchHome.h"
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include <algorithm>
 #include <chrono>

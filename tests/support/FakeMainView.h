@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/MainView.h"
+#include "ui/main/MainView.h"
 
 namespace sxtest
 {

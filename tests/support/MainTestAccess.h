@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 namespace sx::ui
 {

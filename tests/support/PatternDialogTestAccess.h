@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PatternDialog.h"
+#include "ui/dialogs/PatternDialog.h"
 
 namespace sx::ui
 {

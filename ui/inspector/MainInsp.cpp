@@ -1,0 +1,63 @@
+#include "ui/inspector/FieldRow.h"
+
+#include "ui/inspector/InspRules.h"
+#include "ui/look/Palette.h"
+#include "ui/main/Main.h"
+#include "ui/player/Player.h"
+
+namespace sx::ui
+{
+
+void Main::refreshInspector()
+{
+    fillingInspector = true;
+    const auto targets = getTargetTracks();
+    const auto* current = getCurrentTrack();
+
+    for (auto& row : fieldRows)
+    {
+        const bool applyToAll = ((settings.allMask >> row->fieldIndex) & 1) != 0;
+        row->applyToAll.ticked = applyToAll;
+        row->applyToAll.repaint();
+
+        const auto shown = shownFieldValue (row->fieldIndex, applyToAll, targets, current);
+        auto& editor = row->editor;
+        // Set first, so the text put in below takes it too.
+        editor.setColour (juce::TextEditor::textColourId, palette::editorText);
+        // Leaves the caret and selection of a user typing the very same text alone.
+        if (!(editor.hasKeyboardFocus (true) && editor.getText() == shown.text))
+            editor.setText (shown.text, false);
+        editor.setTextToShowWhenEmpty (shown.differs ? "(varios)" : "", palette::faintText);
+        editor.setEnabled (!targets.empty() || current != nullptr);
+    }
+
+    const auto cover = shownCover (targets, current);
+    const bool hasBytes = cover.cover != nullptr && cover.cover->data.getSize() > 0;
+    juce::Image image;
+    if (hasBytes)
+        if (const auto* decoded = coverPictureNow (cover.cover->data, true))
+            image = decoded->preview;
+    coverView.image = image;
+    coverView.differs = cover.differs && !hasBytes;
+    coverView.repaint();
+
+    for (auto* button : {&chooseCoverButton, &cropButton, &coverSizeButton, &removeCoverButton})
+        button->setEnabled (!targets.empty());
+    cropButton.setEnabled (!targets.empty() && image.isValid() && image.getWidth() != image.getHeight());
+
+    fillingInspector = false;
+    inspectorContent.repaint();
+    refreshButtons();
+}
+
+void Main::refreshInspectorHeader()
+{
+    const auto* current = getCurrentTrack();
+    shownTrackId = current != nullptr ? current->id : 0;
+    if (current == nullptr)
+        return;
+    player->load (formatManager, juce::File (current->data.path), playerTitle (current->data),
+                  playerSubtitle (current->data));
+}
+
+} // namespace sx::ui

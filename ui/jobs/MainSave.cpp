@@ -1,0 +1,72 @@
+#include "ui/main/Main.h"
+
+#include "ui/jobs/PostResult.h"
+#include "ui/jobs/SaveJob.h"
+#include "ui/player/Player.h"
+
+namespace sx::ui
+{
+
+void Main::saveAll (std::function<void (bool)> onDone)
+{
+    // Every changed track of the list, hidden and unmarked ones too; a file that could not be read is never written.
+    std::vector<SaveItem> items;
+    for (const auto& track : tracks)
+        if (track->data.readOk && track->data.hasUnsavedChanges())
+            items.push_back ({track->id, track->data.path, track->data.sheet});
+
+    if (items.empty())
+    {
+        showStatus ("No hay cambios por guardar");
+        if (onDone)
+            onDone (true);
+        return;
+    }
+    if (saving)
+        return; // the running save reports; this request is dropped with its callable
+
+    saving = true;
+    player->unload(); // the player must not hold a file open while it is replaced
+
+    worker.addJob (
+        [safe = juce::Component::SafePointer<Main> (this), items = std::move (items), onDone = std::move (onDone)]
+        {
+            auto outcome = saveJob (items);
+            postResult (safe, [outcome = std::move (outcome), items, onDone] (Main& main)
+                        { main.onSaveResult (outcome, items, onDone); });
+        });
+    showStatus (juce::String::fromUTF8 ("Guardando…"));
+}
+
+void Main::onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>& sent,
+                         const std::function<void (bool)>& onDone)
+{
+    saving = false;
+
+    for (const auto& saved : outcome.savedSheets)
+    {
+        auto* track = findTrack (saved.trackId);
+        if (track == nullptr)
+            continue; // removed while its file was being saved
+        for (const auto& item : sent)
+            if (item.trackId == saved.trackId)
+            {
+                mergeSavedSheet (track->data, item.sheet, saved.sheet);
+                break;
+            }
+    }
+
+    refreshList();
+    selectedRowsChanged (0);
+
+    if (!outcome.failures.isEmpty())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Algunos temas no se guardaron",
+                                                saveFailureMessage (outcome.failures), "OK", this);
+    else
+        showStatus (savedStatusText (outcome.saved));
+
+    if (onDone)
+        onDone (outcome.failures.isEmpty());
+}
+
+} // namespace sx::ui

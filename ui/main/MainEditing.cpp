@@ -1,0 +1,154 @@
+#include "ui/main/Main.h"
+#include "ui/main/MainLayout.h"
+
+namespace sx::ui
+{
+
+namespace
+{
+    constexpr int maxUndoSnapshots = 60;
+    constexpr int statusMilliseconds = 3500;
+} // namespace
+
+Track* Main::findTrack (int id)
+{
+    for (auto& track : tracks)
+        if (track->id == id)
+            return track.get();
+    return nullptr;
+}
+
+Track* Main::getCurrentTrack()
+{
+    const int row = table.getSelectedRow (0);
+    if (row < 0 || row >= (int)visibleTracks.size())
+        return nullptr;
+    return visibleTracks[(size_t)row];
+}
+
+std::vector<Track*> Main::getMarkedTracks()
+{
+    std::vector<Track*> marked;
+    for (auto& track : tracks)
+        if (track->data.marked)
+            marked.push_back (track.get());
+    return marked;
+}
+
+std::vector<Track*> Main::getTargetTracks()
+{
+    auto targets = getMarkedTracks();
+    if (targets.empty())
+        if (auto* current = getCurrentTrack())
+            targets.push_back (current);
+    return targets;
+}
+
+void Main::pushUndo()
+{
+    std::vector<UndoEntry> snapshot;
+    snapshot.reserve (tracks.size());
+    for (const auto& track : tracks)
+        snapshot.push_back ({track->id, track->data.sheet});
+    undoStack.push_back (std::move (snapshot));
+    if (undoStack.size() > (size_t)maxUndoSnapshots)
+        undoStack.erase (undoStack.begin());
+}
+
+void Main::undo()
+{
+    if (undoStack.empty())
+    {
+        showStatus ("Nada que deshacer");
+        return;
+    }
+    // Tracks added after the snapshot have no entry and keep their sheets; removed ones are skipped.
+    for (const auto& entry : undoStack.back())
+        if (auto* track = findTrack (entry.trackId))
+            track->data.sheet = entry.sheet;
+    undoStack.pop_back();
+    refreshList();
+    showStatus ("Cambio deshecho");
+}
+
+void Main::applyField (int field, const juce::String& value)
+{
+    if (field < 0 || field >= fieldCount)
+        return;
+    std::vector<Track*> targets;
+    if ((settings.allMask >> field) & 1)
+        targets = getTargetTracks();
+    else if (auto* current = getCurrentTrack())
+        targets.push_back (current);
+    for (auto* track : targets)
+        track->data.sheet.fields[(size_t)field] = value;
+    table.repaint();
+    refreshHeaderAndFooter();
+}
+
+void Main::setCover (const CoverArt& cover)
+{
+    pushUndo();
+    for (auto* track : getTargetTracks())
+        track->data.sheet.cover = cover;
+    refreshList();
+}
+
+void Main::refreshHeaderAndFooter()
+{
+    const auto l = layoutMain (getWidth(), getHeight());
+    repaint (l.header);
+    repaint (l.footer);
+    repaint (l.exampleName); // the example name shows the current sheet
+    refreshButtons();
+}
+
+void Main::showMenuFor (juce::PopupMenu menu, juce::Component* target, void (Main::*handler) (int))
+{
+    juce::Component::SafePointer<Main> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target),
+                        [self, handler] (int itemId)
+                        {
+                            if (self != nullptr)
+                                (self.getComponent()->*handler) (itemId);
+                        });
+}
+
+void Main::showStatus (const juce::String& text)
+{
+    statusText = text;
+    statusExpiry = juce::Time::getMillisecondCounter() + (juce::uint32)statusMilliseconds;
+    repaint (layoutMain (getWidth(), getHeight()).footer);
+}
+
+void Main::refreshList()
+{
+    for (auto& track : tracks)
+    {
+        const auto key = coverThumbnailKey (track->data.sheet.cover);
+        if (key != track->thumbnailKey)
+        {
+            // Damaged bytes give no thumbnail; while a background decode of the cover runs, it brings it.
+            const auto* decoded = coverPictureNow (track->data.sheet.cover.data, false);
+            track->thumbnail = decoded != nullptr ? decoded->thumbnail : juce::Image();
+            track->thumbnailKey = key;
+        }
+    }
+    table.updateContent();
+    table.repaint();
+    refreshSelectAllCheck();
+    refreshInspectorHeader();
+    refreshInspector();
+    repaint();
+}
+
+void Main::refreshSelectAllCheck()
+{
+    bool allMarked = !tracks.empty();
+    for (const auto& track : tracks)
+        allMarked = allMarked && track->data.marked;
+    selectAllCheck.ticked = allMarked;
+    selectAllCheck.repaint();
+}
+
+} // namespace sx::ui
