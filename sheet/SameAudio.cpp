@@ -1,6 +1,8 @@
 #include "sheet/SameAudio.h"
 
+#include "platform/FfmpegPackets.h"
 #include "sheet/AudioReaders.h"
+#include "sheet/TagSheet.h"
 
 #include <cstring>
 
@@ -182,9 +184,11 @@ bool decodesToSameAudio (const juce::File& original, const juce::File& copy)
     if (a == nullptr || b == nullptr || a->numChannels == 0 || !sameLayout (*a, *b))
         return false;
 
-    // Audio bytes that are the same decode alike. Bytes that differ may still decode alike (a trailing
-    // tag that moved, a second sound chunk): the decode decides then.
-    return sameAudioBytes (original, a.get(), copy, b.get()) || sameSamples (*a, *b);
+    // Audio bytes that are the same decode alike, and so do MP3 and M4A packets that are the same. Bytes that
+    // differ may still decode alike (a trailing tag that moved, a second sound chunk): the decode decides then.
+    const auto format = formatNameForPath (original.getFullPathName());
+    return sameAudioBytes (original, a.get(), copy, b.get()) ||
+           ((format == "MP3" || format == "M4A") && sameAudioPackets (original, copy)) || sameSamples (*a, *b);
 }
 
 } // namespace sx

@@ -1,4 +1,6 @@
 #include "sheet/SameAudio.h"
+#include "platform/FfmpegPackets.h"
+#include "sheet/SafeSave.h"
 #include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
@@ -59,6 +61,30 @@ TEST (SameAudio, OnlyTheSamplesDecide)
     // Neither side may be undecodable, not even both.
     const auto noise = sxtest::writeNonAudioFiles (dir.get())[0];
     EXPECT_FALSE (sx::decodesToSameAudio (noise, noise));
+}
+
+// MP3 and M4A copies are compared by their packets: a new tag and cover move them in the file but change none.
+TEST (SameAudio, PacketsIgnoreTagsAndCoversButNotAudio)
+{
+    sxtest::TempDir dir;
+    for (auto* name : {"a.mp3", "a.m4a"})
+    {
+        SCOPED_TRACE (name);
+        const auto file = sxtest::makeAudioFile (dir.get(), name, 1.0);
+        const auto tagged = withBytes (file, juce::String ("tagged") + file.getFileExtension(), [] (auto&) {});
+        sx::TagSheet sheet;
+        sheet.fields[sx::Title] = "Otra";
+        sheet.cover.data = sxtest::makePng (40);
+        juce::String error;
+        ASSERT_TRUE (sx::saveTagSheetSafely (tagged, sheet, error)) << error;
+        ASSERT_NE (fileBytes (tagged), fileBytes (file));
+        EXPECT_TRUE (sx::sameAudioPackets (file, tagged));
+
+        const auto flipped =
+            withBytes (file, juce::String ("flipped") + file.getFileExtension(),
+                       [] (juce::MemoryBlock& b) { static_cast<juce::uint8*> (b.getData())[b.getSize() / 2] ^= 0x55; });
+        EXPECT_FALSE (sx::sameAudioPackets (file, flipped));
+    }
 }
 
 } // namespace
