@@ -1,5 +1,7 @@
 #include "platform/FfmpegAudioReader.h"
 
+#include "platform/FlacStreamInfo.h"
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -148,7 +150,7 @@ bool FfmpegAudioReader::open()
             container->streams[i]->codecpar->codec_id = AV_CODEC_ID_NONE;
         }
 
-    if (avformat_find_stream_info (container.get(), nullptr) < 0 || !openDecoder())
+    if (avformat_find_stream_info (container.get(), nullptr) < 0 || !findAudioStream())
         return false;
 
     packet.reset (av_packet_alloc());
@@ -156,16 +158,23 @@ bool FfmpegAudioReader::open()
     if (packet == nullptr || frame == nullptr)
         return false;
 
-    const auto* stream = container->streams[streamIndex];
+    auto* stream = container->streams[streamIndex];
     const AVRational perSample{1, (int)sampleRate};
 
     if (seekByPacketScan)
     {
-        if (!scanPackets() || !seekTo (0))
+        if (!scanPackets())
+            return false;
+        if (stream->codecpar->codec_id == AV_CODEC_ID_FLAC &&
+            stream->codecpar->extradata_size >= (int)flacStreamInfoSize)
+            fitStreamInfoToFrame (stream->codecpar->extradata, firstPacketHead.data(), firstPacketHead.size());
+        if (!openDecoder() || !seekTo (0))
             return false;
     }
     else
     {
+        if (!openDecoder())
+            return false;
         if (stream->duration != AV_NOPTS_VALUE)
             lengthInSamples = av_rescale_q (stream->duration, stream->time_base, perSample);
         else if (container->duration != AV_NOPTS_VALUE)
@@ -179,9 +188,8 @@ bool FfmpegAudioReader::open()
     return decodeFirstFrame();
 }
 
-bool FfmpegAudioReader::openDecoder()
+bool FfmpegAudioReader::findAudioStream()
 {
-    const AVCodec* codec = nullptr;
     streamIndex = av_find_best_stream (container.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex < 0 || codec == nullptr)
         return false;
@@ -194,6 +202,14 @@ bool FfmpegAudioReader::openDecoder()
     if (params->sample_rate <= 0 || params->ch_layout.nb_channels <= 0)
         return false;
 
+    sampleRate = params->sample_rate;
+    numChannels = (unsigned int)params->ch_layout.nb_channels;
+    return true;
+}
+
+bool FfmpegAudioReader::openDecoder()
+{
+    const auto* params = container->streams[streamIndex]->codecpar;
     decoder.reset (avcodec_alloc_context3 (codec));
     if (decoder == nullptr || avcodec_parameters_to_context (decoder.get(), params) < 0)
         return false;
@@ -203,9 +219,6 @@ bool FfmpegAudioReader::openDecoder()
     decoder->thread_count = 1;
     if (avcodec_open2 (decoder.get(), codec, nullptr) < 0)
         return false;
-
-    sampleRate = params->sample_rate;
-    numChannels = (unsigned int)params->ch_layout.nb_channels;
 
     describeSamples (decoder->sample_fmt);
     return true;
@@ -235,8 +248,6 @@ bool FfmpegAudioReader::decodeFirstFrame()
 
 bool FfmpegAudioReader::scanPackets()
 {
-    const auto* stream = container->streams[streamIndex];
-    const AVRational perSample{1, (int)sampleRate};
     juce::int64 total = 0, skipAtStart = 0, discardAtEnd = 0;
 
     while (av_read_frame (container.get(), packet.get()) >= 0)
@@ -253,9 +264,11 @@ bool FfmpegAudioReader::scanPackets()
                 discardAtEnd += (juce::int64)AV_RL32 (skip + 4);
             }
 
+            if (packetStarts.empty() && packet->data != nullptr)
+                firstPacketHead.assign (packet->data, packet->data + juce::jmin (packet->size, 16));
             if (packet->pos >= 0)
                 packetStarts.push_back ({packet->pos, total});
-            total += av_rescale_q (packet->duration, stream->time_base, perSample);
+            total += packetSamples();
         }
         av_packet_unref (packet.get());
     }
@@ -303,11 +316,23 @@ bool FfmpegAudioReader::seekTo (juce::int64 sample)
     return ok;
 }
 
+juce::int64 FfmpegAudioReader::packetSamples() const
+{
+    // The FLAC demuxer counts time in the stream header's sample rate while the parser times each frame at the
+    // rate the frames give: a damaged header rate rounds the durations, and the samples would drift. The frame
+    // header says its own length.
+    const auto* stream = container->streams[streamIndex];
+    if (stream->codecpar->codec_id == AV_CODEC_ID_FLAC && packet->data != nullptr)
+        if (const auto samples = flacFrameSamples (packet->data, (size_t)packet->size); samples > 0)
+            return samples;
+    return av_rescale_q (packet->duration, stream->time_base, AVRational{1, (int)sampleRate});
+}
+
 void FfmpegAudioReader::stampPacket()
 {
     const auto* stream = container->streams[streamIndex];
     const AVRational perSample{1, (int)sampleRate};
-    const auto duration = av_rescale_q (packet->duration, stream->time_base, perSample);
+    const auto duration = packetSamples();
 
     juce::int64 start = nextPacketSample;
     if (seekByPacketScan)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -37,7 +38,8 @@ enum class FfmpegContainers
 // Sample positions come from the packets' timestamps in samples, so a read at any position after a seek returns
 // exactly what a read from the start would. MP3, raw AAC and FLAC are scanned once when opened: their demuxers
 // seek by estimated byte offsets, so seeks go to scanned packet positions instead, and the scan gives the exact
-// length whatever the header claims.
+// length whatever the header claims. A FLAC stream header is made to agree with the first frame's own channels
+// and bits before decoding.
 // Every read ends: a position the decoder cannot reach after one seek reads as silence.
 class FfmpegAudioReader final : public juce::AudioFormatReader
 {
@@ -60,6 +62,7 @@ private:
         juce::int64 firstSample;
     };
 
+    bool findAudioStream();
     bool openDecoder();
     void describeSamples (int sampleFormat);
     // The first frame, not the stream header, decides the channels and the sample format: a damaged header
@@ -69,6 +72,7 @@ private:
     bool seekTo (juce::int64 sample);
     bool decodeNextFrame();
     bool takeFrame();
+    juce::int64 packetSamples() const;
     void stampPacket();
 
     FfmpegContainers accepted;
@@ -82,9 +86,11 @@ private:
     std::unique_ptr<AVPacket, FfmpegFree> packet;
     std::unique_ptr<AVFrame, FfmpegFree> frame;
     int streamIndex = -1;
+    const AVCodec* codec = nullptr;
 
     bool seekByPacketScan = false;
     std::vector<PacketStart> packetStarts; // in file order
+    std::vector<uint8_t> firstPacketHead;  // a FLAC frame's header tells what the stream header may get wrong
     juce::int64 nextPacketSample = 0;      // where the next packet starts when its position is not scanned
 
     juce::HeapBlock<int> frameData; // the decoded frame, planar 32-bit words (float or int)

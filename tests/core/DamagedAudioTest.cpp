@@ -68,41 +68,39 @@ TEST (DamagedAudio, FlacStreamHeaderClaimingMoreThanItsFramesReadsWhatTheFramesH
     ASSERT_NE (reference, nullptr);
     const auto expected = sxtest::readAll (*reference);
 
-    // STREAMINFO starts at byte 8: sample rate, channels - 1, bits - 1 and the total length share bytes 18 to 25.
-    // The frames of this file say 2 channels and 16 bits themselves; a frame whose bits differ from the header's
-    // does not decode.
+    // STREAMINFO starts at byte 8: block sizes, frame sizes, then sample rate, channels - 1, bits - 1 and the
+    // total length share bytes 18 to 25. The frames say 2 channels and 16 bits themselves.
     struct Case
     {
         const char* what;
         std::function<void (juce::MemoryBlock&)> damage;
-        bool readable;
     };
     const Case cases[] = {
-        {"4 channels", [] (juce::MemoryBlock& b) { poke (b, 20, {(juce::uint8) ((b[20] & 0xf1) | (3 << 1))}); }, true},
-        {"1.79e9 frames",
-         [] (juce::MemoryBlock& b) {
-             poke (b, 21, {(juce::uint8) (b[21] & 0xf0), 0x6a, 0xb0, 0x00, 0x00});
-         },
-         true},
+        {"4 channels", [] (juce::MemoryBlock& b) { poke (b, 20, {(juce::uint8) ((b[20] & 0xf1) | (3 << 1))}); }},
         {"8 channels, 32 bits",
          [] (juce::MemoryBlock& b) {
              poke (b, 20, {(juce::uint8) ((b[20] & 0xf0) | (7 << 1) | 1), (juce::uint8) (b[21] | 0xf0)});
-         },
-         false},
+         }},
+        {"1.79e9 frames",
+         [] (juce::MemoryBlock& b) {
+             poke (b, 21, {(juce::uint8) (b[21] & 0xf0), 0x6a, 0xb0, 0x00, 0x00});
+         }},
+        {"blocks of 16 to 64 samples",
+         [] (juce::MemoryBlock& b) {
+             poke (b, 8, {0x00, 0x10, 0x00, 0x40});
+         }},
+        {"42484 Hz", [] (juce::MemoryBlock& b) { poke (b, 19, {0x5f}); }}, // the frames say 44100 Hz
     };
     for (const auto& c : cases)
     {
         auto bytes = bytesOf (good);
         c.damage (bytes);
         auto reader = f.open (written (dir.file ("damaged.flac"), bytes));
-        if (!c.readable)
-        {
-            EXPECT_EQ (reader, nullptr) << c.what;
-            continue;
-        }
         ASSERT_NE (reader, nullptr) << c.what;
         EXPECT_EQ (reader->lengthInSamples, frames) << c.what;
         EXPECT_EQ (reader->numChannels, 2u) << c.what;
+        EXPECT_EQ (reader->bitsPerSample, 16u) << c.what;
+        EXPECT_EQ (reader->sampleRate, 44100.0) << c.what;
         readEverywhere (*reader);
         const auto all = sxtest::readAll (*reader);
         for (int ch = 0; ch < 2; ++ch)
