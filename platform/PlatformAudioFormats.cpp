@@ -11,18 +11,24 @@ namespace sx
 namespace
 {
     // What a reader may claim and still be read: damaged headers claim 65535 channels (which JUCE's AIFF reader
-    // reports as -1), none, or no sample rate, and the buffers sized from them fail or crash. A frame wider than
-    // JUCE's AIFF reader's buffer (32767 bits a sample) makes its reads loop for ever.
+    // reports as -1), none, or no sample rate, and the buffers sized from them fail or crash.
     constexpr unsigned int maxChannels = 64;
-    constexpr unsigned int maxBitsPerSample = 64;
     constexpr double minSampleRate = 1000.0;
     constexpr double maxSampleRate = 768000.0;
 
     bool describesAudio (const juce::AudioFormatReader& reader)
     {
-        return reader.numChannels >= 1 && reader.numChannels <= maxChannels &&
-               reader.bitsPerSample <= maxBitsPerSample && std::isfinite (reader.sampleRate) &&
+        return reader.numChannels >= 1 && reader.numChannels <= maxChannels && std::isfinite (reader.sampleRate) &&
                reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate && reader.lengthInSamples >= 0;
+    }
+
+    // JUCE's WAV and AIFF readers copy samples of 8, 16, 24 or 32 bits, floats of 32 only. For any other size they
+    // copy nothing, and a read returns whatever the caller's buffer held; a frame wider than their buffer (32767
+    // bits a sample) makes every read loop for ever.
+    bool readsItsSamples (const juce::AudioFormatReader& reader)
+    {
+        const auto bits = reader.bitsPerSample;
+        return (bits == 8 || bits == 16 || bits == 24 || bits == 32) && (!reader.usesFloatingPointData || bits == 32);
     }
 
     int bytesPerFrame (const juce::AudioFormatReader& reader)
@@ -61,7 +67,7 @@ namespace
     // A stream that ends within the first frame counts as holding none.
     bool limitWavLength (juce::AudioFormatReader& reader)
     {
-        if (bytesPerFrame (reader) <= 0)
+        if (!readsItsSamples (reader))
             return false;
         if (reader.lengthInSamples > 0)
         {
@@ -80,7 +86,7 @@ namespace
     bool limitAiffLength (juce::AudioFormatReader& reader)
     {
         const auto start = aiffSoundDataStart (*reader.input);
-        if (bytesPerFrame (reader) <= 0 || !start || *start < 0)
+        if (!readsItsSamples (reader) || !start || *start < 0)
             return false;
         if (reader.lengthInSamples > 0 && *start + bytesPerFrame (reader) < reader.input->getTotalLength() &&
             positionAfterFirstFrame (reader) != *start + bytesPerFrame (reader))

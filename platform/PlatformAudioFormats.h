@@ -8,8 +8,9 @@ namespace sx
 // Call right after registerBasicFormats: adds the FFmpeg reader for M4A/MP4/AAC and lets it read MP3 in place
 // of JUCE's MP3 reader, which keeps the encoder delay and seeks whole frames early, and FLAC in place of JUCE's
 // FLAC reader, which crashes on a damaged stream header. WAV stays the default.
-// Every reader these formats give out has 1 to 64 channels of at most 64 bits, a sample rate from 1 kHz to
-// 768 kHz and a length no longer than its file holds; a file that claims anything else cannot be read.
+// Every reader these formats give out has 1 to 64 channels, a sample rate from 1 kHz to 768 kHz and a length
+// no longer than its file holds, and WAV and AIFF samples of a size JUCE reads; a file that claims anything else
+// cannot be read.
 void registerPlatformAudioFormats (juce::AudioFormatManager& formats);
 
 } // namespace sx

@@ -163,7 +163,7 @@ TEST (DamagedAudio, PlainSampleLengthIsWhatTheFileHolds)
     }
 }
 
-TEST (DamagedAudio, HeadersWithoutUsableChannelsOrRateCannotBeRead)
+TEST (DamagedAudio, HeadersWithoutAudioJuceReadsSafelyCannotBeRead)
 {
     sxtest::TempDir dir;
     sxtest::PlatformFormats f;
@@ -181,6 +181,9 @@ TEST (DamagedAudio, HeadersWithoutUsableChannelsOrRateCannotBeRead)
         {"1hz.wav", {"fmt ", 12, {0x01, 0x00, 0x00, 0x00}}},
         {"32767bit.aiff", {"COMM", 14, {0x7f, 0xff}}}, // a frame larger than the reader's buffer: it never ends
         {"nosound.aiff", {"COMM", 4, {0, 0, 0, 0}}},   // the chunk walk misses the sound data after it
+        {"18bit.aiff", {"COMM", 14, {0x00, 0x12}}},    // sizes JUCE's readers copy nothing of
+        {"12bit.wav", {"fmt ", 22, {0x0c, 0x00}}},
+        {"float16.wav", {"fmt ", 8, {0x03, 0x00}}},
     };
     for (const auto& c : cases)
     {
