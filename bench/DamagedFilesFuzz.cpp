@@ -174,7 +174,12 @@ int main (int argc, char** argv)
         return 1;
     std::vector<sxfuzz::Structure> structures;
     for (const auto& seed : seeds)
+    {
         structures.push_back (sxfuzz::findStructure (seed.bytes, seed.extension));
+        const auto& s = structures.back();
+        std::printf ("seed %-6s %7d bytes: %3d numbers, %3d pieces, %d pictures\n", seed.name.toRawUTF8(),
+                     (int)seed.bytes.getSize(), (int)s.numbers.size(), (int)s.pieces.size(), (int)s.pictures.size());
+    }
 
     std::printf ("%d cases from case %d, seed %d, %d jobs, %d seeds, timeout %.0f s, %s build\n", options.cases,
                  options.first, options.seed, options.jobs, (int)seeds.size(), options.timeoutSeconds,

@@ -74,10 +74,13 @@ namespace
             {
                 if (std::memcmp (p + i, png, 4) == 0 && is (p + i + 12, "IHDR"))
                 {
+                    s.pictures.push_back (i);
                     number (i + 8, 4, true);  // IHDR length
                     number (i + 16, 4, true); // width
                     number (i + 20, 4, true); // height
                 }
+                if (p[i] == 0xff && p[i + 1] == 0xd8 && p[i + 2] == 0xff)
+                    s.pictures.push_back (i);
                 if (p[i] == 0xff && (p[i + 1] == 0xc0 || p[i + 1] == 0xc2) && p[i + 2] == 0)
                 {
                     number (i + 5, 2, true); // height
@@ -239,8 +242,20 @@ juce::String mutate (juce::MemoryBlock& bytes, const Structure& structure, juce:
         const auto anywhere = [&] { return (size_t)random.nextInt64() % size; };
         const auto inHeader = [&] { return (size_t)random.nextInt ((int)juce::jmin (size, (size_t)4096)); };
 
-        switch (random.nextInt (5))
+        switch (random.nextInt (6))
         {
+            case 5:
+            {
+                // A picture whose signature is off by one byte, the rest still claiming its format.
+                if (structure.pictures.empty())
+                    break;
+                const auto at = structure.pictures[(size_t)random.nextInt ((int)structure.pictures.size())] +
+                                (size_t)random.nextInt (8);
+                if (at < size)
+                    p[at] ^= (juce::uint8) (1 + random.nextInt (255));
+                done.add ("picture byte at " + juce::String ((juce::int64)at));
+                break;
+            }
             case 0:
             {
                 const int bits = 1 + random.nextInt (16);

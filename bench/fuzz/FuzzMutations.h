@@ -26,13 +26,14 @@ struct Structure
 {
     std::vector<NumberField> numbers;
     std::vector<Piece> pieces;
+    std::vector<size_t> pictures; // where an embedded PNG or JPEG starts
 };
 
 // The numbers and pieces of a WAV, AIFF, FLAC, MP3 or M4A file, and of the PNG and JPEG covers inside it.
 Structure findStructure (const juce::MemoryBlock& bytes, const juce::String& extension);
 
 // Damages the bytes with one to three of: bit flips, a truncation, a number set to 0 or its largest value
-// (or a huge picture size), a duplicated piece. Returns what was done, for the report.
+// (or a huge picture size), a duplicated piece, a damaged picture signature. Returns what was done, for the report.
 juce::String mutate (juce::MemoryBlock& bytes, const Structure& structure, juce::Random& random);
 
 } // namespace sxfuzz
