@@ -35,8 +35,14 @@ namespace
             const auto n = (int)juce::jmin ((juce::int64)blockFrames, length - start);
             blockA.clear();
             blockB.clear();
-            a.read (&blockA, 0, n, start, true, channels > 1);
-            b.read (&blockB, 0, n, start, true, channels > 1);
+            // Both are read block after block alike. Where the source's own read fails (a broken frame) it has
+            // no samples to keep.
+            const bool readA = a.read (&blockA, 0, n, start, true, channels > 1);
+            const bool readB = b.read (&blockB, 0, n, start, true, channels > 1);
+            if (!readA)
+                continue;
+            if (!readB)
+                return "the result fails to read at frames " + juce::String (start) + "+";
             for (int ch = 0; ch < channels; ++ch)
             {
                 const auto* x = blockA.getReadPointer (ch);
