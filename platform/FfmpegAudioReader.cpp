@@ -24,6 +24,8 @@ namespace
     // A read this far ahead of the decoder is reached by decoding on rather than by seeking.
     constexpr juce::int64 decodeAheadLimit = 2 * prerollSamples;
     constexpr int ioBufferSize = 65536;
+    // The most samples a packet of a codec that does not say its frame size can hold.
+    constexpr juce::int64 maxFrameSamples = 65536;
 
     int readFromStream (void* opaque, uint8_t* buffer, int size)
     {
@@ -181,6 +183,13 @@ bool FfmpegAudioReader::open()
             lengthInSamples = av_rescale_q (container->duration, AV_TIME_BASE_Q, perSample);
         else
             return false;
+
+        // A damaged time scale or sample table claims any length (a time scale of 2^31 read as hours of
+        // silence); the stream cannot decode to more than its packets hold, each at most twice its codec's frame.
+        const auto packets = (juce::int64)avformat_index_get_entries_count (stream);
+        const auto frameSize = stream->codecpar->frame_size;
+        if (packets > 0)
+            lengthInSamples = juce::jmin (lengthInSamples, packets * 2 * (frameSize > 0 ? frameSize : maxFrameSamples));
 
         // The demuxer stands at the first packet after opening.
         positioned = true;

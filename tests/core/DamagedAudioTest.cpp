@@ -198,19 +198,26 @@ TEST (DamagedAudio, M4aWhoseTimestampsMisleadTheSeekEndsEveryRead)
     sxtest::TempDir dir;
     sxtest::PlatformFormats f;
     // Without its media header ("mdhd" overwritten) the track's timestamps lose their time scale, and a seek
-    // lands far from the sample asked for; so do packets that all claim the start.
+    // lands far from the sample asked for; so do packets that all claim the start. A time scale of 2^31 ticks
+    // a second claimed hours, and the analysis read silence for ever.
     struct Case
     {
         const char* box;
         size_t offset;
+        std::initializer_list<juce::uint8> value;
+        juce::int64 longest = 44100; // the one packet left counts as two of the largest frames a codec may give
     };
-    for (const auto& c : {Case{"mdhd", 0}, Case{"stts", 16}})
+    for (const auto& c :
+         {Case{"mdhd", 0, {0, 0, 0, 0}}, Case{"stts", 16, {0, 0, 0, 0}}, Case{"mdhd", 16, {0x80, 0, 0, 0}, 2 * 65536}})
     {
-        auto bytes = bytesOf (sxtest::fixture ("noise-aac.m4a"));
-        poke (bytes, offsetOf (bytes, c.box) + c.offset, {0, 0, 0, 0});
+        const bool scale = c.value.begin()[0] == 0x80;
+        auto bytes = bytesOf (sxtest::fixture (scale ? "noise-alac.m4a" : "noise-aac.m4a"));
+        poke (bytes, offsetOf (bytes, c.box) + c.offset, c.value);
+        if (scale)
+            poke (bytes, offsetOf (bytes, "stsz") + 12, {0, 0, 0, 1}); // and a single sample
         auto reader = f.open (written (dir.file ("damaged.m4a"), bytes));
         ASSERT_NE (reader, nullptr) << c.box;
-        EXPECT_LE (reader->lengthInSamples, 44100) << c.box;
+        EXPECT_LE (reader->lengthInSamples, c.longest) << c.box;
         readEverywhere (*reader);
     }
 }
