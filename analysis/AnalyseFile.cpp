@@ -132,9 +132,9 @@ namespace
     // The onset spectra of one block, computed by the consumers and summed up in order when the block retires.
     struct OnsetFrames
     {
-        std::vector<float> compressed = std::vector<float> ((size_t)(framesPerBlock * OnsetSpectrum::bins));
+        std::vector<float> compressed = std::vector<float> ((size_t)(framesPerBlock * OnsetFrameMagnitudes::bins));
 
-        float* frame (int j) { return compressed.data() + (size_t)j * OnsetSpectrum::bins; }
+        float* frame (int j) { return compressed.data() + (size_t)j * OnsetFrameMagnitudes::bins; }
     };
 
     enum class Outcome
@@ -154,13 +154,13 @@ namespace
         Measures m (f.sampleRate);
         std::vector<std::unique_ptr<FileBlock>> blocks;
         std::vector<OnsetFrames> frames ((size_t)pipelineSlots);
-        std::vector<std::unique_ptr<OnsetSpectrum>> spectra;
+        std::vector<std::unique_ptr<OnsetFrameMagnitudes>> spectra;
 
         for (int s = 0; s < pipelineSlots; ++s)
             blocks.push_back (std::make_unique<FileBlock> (f.channels));
 
         for (int t = 0; t < onsetThreads; ++t)
-            spectra.push_back (std::make_unique<OnsetSpectrum>());
+            spectra.push_back (std::make_unique<OnsetFrameMagnitudes>());
 
         const auto framesIn = [&] (int slot) { return blocks[(size_t)slot]->count / OnsetEnvelope::hopSize; };
 
@@ -174,7 +174,7 @@ namespace
                     const float* ext = blocks[(size_t)slot]->monoWithHistory.data();
 
                     for (int j = t; j < framesIn (slot); j += onsetThreads)
-                        spectra[(size_t)t]->compute (ext + j * OnsetEnvelope::hopSize, OnsetSpectrum::frameSize,
+                        spectra[(size_t)t]->compute (ext + j * OnsetEnvelope::hopSize, OnsetFrameMagnitudes::frameSize,
                                                      nullptr, frames[(size_t)slot].frame (j));
                 });
 

@@ -2,7 +2,7 @@
 
 #include "analysis/Biquad.h"
 #include "analysis/KeyTempoTracker.h"
-#include "analysis/OnsetSpectrum.h"
+#include "analysis/OnsetFrameMagnitudes.h"
 #include "analysis/TruePeakMeter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,7 +17,7 @@ namespace sx::measures
 
 constexpr int blockSize = 8192;
 // The onset frames of a block reach this far back into the blocks before it.
-constexpr int onsetHistory = OnsetSpectrum::frameSize - 512;
+constexpr int onsetHistory = OnsetFrameMagnitudes::frameSize - 512;
 
 // One decoded block: the channels as read, with non-finite samples zeroed, and the mono mix after the
 // last onsetHistory mono samples of the file before it.

@@ -1,6 +1,6 @@
 #include "analysis/KeyTempoTracker.h"
 
-#include "analysis/SpectrumMagnitudes.h"
+#include "analysis/FftMagnitudes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +165,7 @@ void KeyTempoTracker::analyseSpectrum()
         float* X = spectrum.data();
 
         // Only the magnitudes of the bins the key reads.
-        spectrumMagnitudes (fftData.data(), kMin, kMax + 1, X);
+        fftMagnitudes (fftData.data(), kMin, kMax + 1, X);
 
         for (int k = kMin; k <= kMax; ++k)
             X[k] = std::log1p (X[k] * 0.5f);

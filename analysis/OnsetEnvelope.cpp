@@ -13,10 +13,10 @@ namespace
 
 void OnsetEnvelope::prepare (double sampleRate)
 {
-    spectrum = std::make_unique<OnsetSpectrum>();
+    spectrum = std::make_unique<OnsetFrameMagnitudes>();
     ring.assign (frameSize, 0.0f);
-    compressed.assign (OnsetSpectrum::bins, 0.0f);
-    previous.assign (OnsetSpectrum::bins, 0.0f);
+    compressed.assign (OnsetFrameMagnitudes::bins, 0.0f);
+    previous.assign (OnsetFrameMagnitudes::bins, 0.0f);
     framesPerSecond = sampleRate * 0.001953125;
     values.reserve (40000);
     writeIndex = 0;
@@ -66,7 +66,7 @@ void OnsetEnvelope::addFrame (const float* m)
 {
     float onset = 0.0f;
 
-    for (int k = 1; k < OnsetSpectrum::bins; ++k)
+    for (int k = 1; k < OnsetFrameMagnitudes::bins; ++k)
     {
         const float d = m[k] - previous[(size_t)k];
         previous[(size_t)k] = m[k];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/OnsetSpectrum.h"
+#include "analysis/OnsetFrameMagnitudes.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +13,7 @@ namespace sx
 class OnsetEnvelope final
 {
 public:
-    static constexpr int frameSize = OnsetSpectrum::frameSize;
+    static constexpr int frameSize = OnsetFrameMagnitudes::frameSize;
     static constexpr int hopSize = 512;
 
     OnsetEnvelope() = default;
@@ -21,8 +21,8 @@ public:
     void prepare (double sampleRate);
     void pushSample (float x);
     void pushSamples (const float* samples, int count);
-    // One frame whose spectrum was computed elsewhere (compressed[1 .. OnsetSpectrum::bins), as
-    // OnsetSpectrum::compute leaves it): the same as the frame pushSample would make of the same samples.
+    // One frame whose spectrum was computed elsewhere (compressed[1 .. OnsetFrameMagnitudes::bins), as
+    // OnsetFrameMagnitudes::compute leaves it): the same as the frame pushSample would make of the same samples.
     void addFrame (const float* compressed);
 
     // Tempo in BPM (about 60 to 200), or 0 with under eight seconds of material or no periodicity.
@@ -34,7 +34,7 @@ public:
 private:
     void makeFrame();
 
-    std::unique_ptr<OnsetSpectrum> spectrum;
+    std::unique_ptr<OnsetFrameMagnitudes> spectrum;
     std::vector<float> ring, compressed, previous, values;
     int writeIndex = 0;
     int hopCounter = 0;

@@ -1,4 +1,4 @@
-#include "analysis/SpectrumMagnitudes.h"
+#include "analysis/FftMagnitudes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ std::uint32_t bits (float f)
     return u;
 }
 
-TEST (SpectrumMagnitudes, EqualJucesFrequencyOnlyTransformBitForBit)
+TEST (FftMagnitudes, EqualJucesFrequencyOnlyTransformBitForBit)
 {
     std::mt19937 random (11);
     std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
@@ -44,7 +44,7 @@ TEST (SpectrumMagnitudes, EqualJucesFrequencyOnlyTransformBitForBit)
             expected = transform = frame;
             fft.performFrequencyOnlyForwardTransform (expected.data(), true);
             fft.performRealOnlyForwardTransform (transform.data(), true);
-            sx::spectrumMagnitudes (transform.data(), 0, size / 2 + 1, magnitudes.data());
+            sx::fftMagnitudes (transform.data(), 0, size / 2 + 1, magnitudes.data());
 
             for (int k = 0; k <= size / 2; ++k)
                 ASSERT_EQ (bits (magnitudes[(size_t)k]), bits (expected[(size_t)k]))
@@ -53,7 +53,7 @@ TEST (SpectrumMagnitudes, EqualJucesFrequencyOnlyTransformBitForBit)
     }
 }
 
-TEST (SpectrumMagnitudes, NonFiniteAndExtremePartsAsHypot)
+TEST (FftMagnitudes, NonFiniteAndExtremePartsAsHypot)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -70,7 +70,7 @@ TEST (SpectrumMagnitudes, NonFiniteAndExtremePartsAsHypot)
         transform.push_back (im);
     }
 
-    sx::spectrumMagnitudes (transform.data(), 0, (int)pairs.size(), magnitudes.data());
+    sx::fftMagnitudes (transform.data(), 0, (int)pairs.size(), magnitudes.data());
 
     for (size_t k = 0; k < pairs.size(); ++k)
     {

@@ -1,6 +1,6 @@
-#include "analysis/OnsetSpectrum.h"
+#include "analysis/OnsetFrameMagnitudes.h"
 
-#include "analysis/SpectrumMagnitudes.h"
+#include "analysis/FftMagnitudes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 namespace sx
 {
 
-OnsetSpectrum::OnsetSpectrum()
+OnsetFrameMagnitudes::OnsetFrameMagnitudes()
     : fft (11)
     , window ((size_t)frameSize)
     , fftData (2 * (size_t)frameSize, 0.0f)
@@ -18,7 +18,7 @@ OnsetSpectrum::OnsetSpectrum()
         window[(size_t)i] = 0.5f - 0.5f * std::cos ((float)i * juce::MathConstants<float>::twoPi * 0.00048828125f);
 }
 
-void OnsetSpectrum::compute (const float* older, int olderCount, const float* newer, float* compressed)
+void OnsetFrameMagnitudes::compute (const float* older, int olderCount, const float* newer, float* compressed)
 {
     const float* w = window.data();
     float* out = fftData.data();
@@ -31,7 +31,7 @@ void OnsetSpectrum::compute (const float* older, int olderCount, const float* ne
 
     std::fill (fftData.begin() + frameSize, fftData.end(), 0.0f);
     fft.performRealOnlyForwardTransform (out, true);
-    spectrumMagnitudes (out, 1, bins, magnitudes.data());
+    fftMagnitudes (out, 1, bins, magnitudes.data());
 
     for (int k = 1; k < bins; ++k)
         compressed[k] = std::log1p (magnitudes[(size_t)k] * 1000.0f * 0.00048828125f);

@@ -1,4 +1,4 @@
-#include "analysis/SpectrumMagnitudes.h"
+#include "analysis/FftMagnitudes.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@ namespace sx
 // values it equals the expression below, which the compiler vectorises (this file is built without errno
 // from sqrt, see CMakeLists.txt). An infinite or NaN part makes the expression NaN where hypotf may give
 // infinity; those bins are taken from std::hypot itself.
-void spectrumMagnitudes (const float* __restrict transform, int first, int end, float* __restrict out)
+void fftMagnitudes (const float* __restrict transform, int first, int end, float* __restrict out)
 {
     for (int k = first; k < end; ++k)
     {
