@@ -4,7 +4,7 @@
 // and after the passes, and their ratio. Run under a display (xvfb-run -a build/bench/CoverUndoBench): the main
 // view is a real component on screen, since its editors need the keyboard focus.
 #include "support/CoverAlbum.h"
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 
 namespace
 {

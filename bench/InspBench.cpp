@@ -7,7 +7,7 @@
 #include "support/BenchHome.h"
 #include "support/MainTestAccess.h"
 #include "support/MessagePump.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/main/Main.h"
 
 #include <algorithm>

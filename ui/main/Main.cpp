@@ -3,8 +3,8 @@
 #include "platform/PlatformAudioFormats.h"
 
 #include "SondrixData.h"
-#include "ui/inspector/FieldRow.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/FieldRow.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/look/Palette.h"
 #include "ui/look/TextEditorStyle.h"
 #include "ui/main/MainLayout.h"

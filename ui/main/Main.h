@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sheet/Settings.h"
-#include "ui/inspector/CoverDecoder.h"
+#include "ui/insp/CoverDecoder.h"
 #include "ui/jobs/Worker.h"
 #include "ui/look/Look.h"
 #include "ui/main/MainView.h"

@@ -1,7 +1,7 @@
 #include "ui/main/MainLayout.h"
 
-#include "ui/inspector/FieldRow.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/FieldRow.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/look/Palette.h"
 #include "ui/look/SharedGfx.h"
 #include "ui/main/Main.h"

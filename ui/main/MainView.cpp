@@ -1,6 +1,6 @@
 #include "ui/main/MainView.h"
 
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/main/Main.h"
 
 namespace sx::ui

@@ -1,6 +1,6 @@
 #include "support/MainFixture.h"
-#include "ui/inspector/FieldRow.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/FieldRow.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/player/Player.h"
 
 #include <gtest/gtest.h>

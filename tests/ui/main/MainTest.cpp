@@ -1,8 +1,8 @@
 #include "support/MainTestAccess.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
-#include "ui/inspector/FieldRow.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/FieldRow.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/jobs/PostResult.h"
 #include "ui/player/Player.h"
 

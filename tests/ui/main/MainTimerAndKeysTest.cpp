@@ -2,7 +2,7 @@
 #include "support/AudioFixtures.h"
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 #include "ui/player/Player.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/DesktopShell.h"
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 #include "ui/player/Player.h"
 
 #include <gtest/gtest.h>

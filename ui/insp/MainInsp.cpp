@@ -1,6 +1,6 @@
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 
-#include "ui/inspector/InspRules.h"
+#include "ui/insp/InspRules.h"
 #include "ui/look/Palette.h"
 #include "ui/main/Main.h"
 #include "ui/player/Player.h"

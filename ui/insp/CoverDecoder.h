@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/inspector/CoverDecodeCache.h"
+#include "ui/insp/CoverDecodeCache.h"
 
 #include <condition_variable>
 #include <deque>

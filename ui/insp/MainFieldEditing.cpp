@@ -1,4 +1,4 @@
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 #include "ui/main/Main.h"
 #include "ui/main/MainLayout.h"
 

@@ -1,4 +1,4 @@
-#include "ui/inspector/CoverDecoder.h"
+#include "ui/insp/CoverDecoder.h"
 
 #include <algorithm>
 

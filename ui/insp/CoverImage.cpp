@@ -1,4 +1,4 @@
-#include "ui/inspector/CoverImage.h"
+#include "ui/insp/CoverImage.h"
 
 #include "platform/ImageDecode.h"
 

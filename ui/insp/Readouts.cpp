@@ -1,4 +1,4 @@
-#include "ui/inspector/Readouts.h"
+#include "ui/insp/Readouts.h"
 
 #include "sheet/KeyNames.h"
 #include "ui/look/Palette.h"

@@ -1,4 +1,4 @@
-#include "ui/inspector/InspRules.h"
+#include "ui/insp/InspRules.h"
 
 #include <gtest/gtest.h>
 

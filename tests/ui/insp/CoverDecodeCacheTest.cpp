@@ -1,6 +1,6 @@
 #include "InspHarness.h"
 
-#include "ui/inspector/CoverDecodeCache.h"
+#include "ui/insp/CoverDecodeCache.h"
 
 namespace
 {

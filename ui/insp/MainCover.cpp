@@ -1,5 +1,5 @@
 #include "platform/ImageDecode.h"
-#include "ui/inspector/CoverImage.h"
+#include "ui/insp/CoverImage.h"
 #include "ui/main/Main.h"
 
 namespace sx::ui

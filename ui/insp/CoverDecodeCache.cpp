@@ -1,4 +1,4 @@
-#include "ui/inspector/CoverDecodeCache.h"
+#include "ui/insp/CoverDecodeCache.h"
 
 #include "platform/ImageDecode.h"
 

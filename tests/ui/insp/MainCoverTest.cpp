@@ -1,6 +1,6 @@
 #include "InspHarness.h"
 
-#include "ui/inspector/CoverImage.h"
+#include "ui/insp/CoverImage.h"
 #include "ui/main/Main.h"
 
 namespace

@@ -1,5 +1,5 @@
-#include "ui/inspector/InspRules.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/InspRules.h"
+#include "ui/insp/InspTitles.h"
 #include "ui/jobs/PostResult.h"
 #include "ui/main/Main.h"
 

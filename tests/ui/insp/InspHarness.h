@@ -5,7 +5,7 @@
 #include "support/MainTestAccess.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/inspector/FieldRow.h"
+#include "ui/insp/FieldRow.h"
 
 #include "sheet/TagSheet.h"
 #include "ui/look/Palette.h"

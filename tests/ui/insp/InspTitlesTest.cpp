@@ -1,6 +1,6 @@
 #include "InspHarness.h"
 
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/InspTitles.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "sheet/TagFile.h"
 #include "support/TaggedFiles.h"
-#include "ui/inspector/InspTitles.h"
+#include "ui/insp/InspTitles.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/inspector/Readouts.h"
+#include "ui/insp/Readouts.h"
 
 #include <gtest/gtest.h>
 
