@@ -293,7 +293,9 @@ TEST_F (WindowUnderAManager, PositionSizeAndMaximisedStateComeBackLaunchAfterLau
     TestWindow w;
     ASSERT_TRUE (sxtest::pumpUntil ([&] { return isFramed (w.window) && isMaximised (w.window); }, 20000));
     sx::requestWindowMaximised (w.window.getPeer()->getNativeHandle(), false);
-    EXPECT_TRUE (sxtest::pumpUntil ([&] { return w.window.getBounds() == moved; }));
+    // As long as the maximised launch above: on a loaded machine the manager can take seconds to answer.
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return w.window.getBounds() == moved; }, 20000))
+        << w.window.getBounds().toString();
 }
 
 TEST_F (WindowUnderAManager, TheMainViewHasTheKeyboardFocusAsSoonAsTheWindowShows)
