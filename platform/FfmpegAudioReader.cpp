@@ -103,6 +103,20 @@ FfmpegAudioReader::FfmpegAudioReader (juce::InputStream* source, const juce::Str
 {
 }
 
+bool openFfmpegContainer (AVIOContext* io, std::unique_ptr<AVFormatContext, FfmpegFree>& container)
+{
+    auto* opened = avformat_alloc_context();
+    if (opened == nullptr)
+        return false;
+    opened->pb = io;
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    if (avformat_open_input (&opened, nullptr, nullptr, nullptr) < 0)
+        return false; // avformat_open_input has freed the context
+    container.reset (opened);
+    return true;
+}
+
 FfmpegAudioReader::~FfmpegAudioReader() = default;
 
 bool FfmpegAudioReader::open()
@@ -118,15 +132,8 @@ bool FfmpegAudioReader::open()
         return false;
     }
 
-    auto* opened = avformat_alloc_context();
-    if (opened == nullptr)
+    if (!openFfmpegContainer (io.get(), container))
         return false;
-    opened->pb = io.get();
-    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-
-    if (avformat_open_input (&opened, nullptr, nullptr, nullptr) < 0)
-        return false; // avformat_open_input has freed the context
-    container.reset (opened);
 
     const char* demuxer = container->iformat->name;
     bool isMp4 = false;

@@ -27,6 +27,9 @@ struct FfmpegFree
     void operator() (AVFrame*) const;
 };
 
+// Opens the container that io reads and probes its format; io stays the caller's and must outlive the container.
+bool openFfmpegContainer (AVIOContext* io, std::unique_ptr<AVFormatContext, FfmpegFree>& container);
+
 // The containers a reader accepts.
 enum class FfmpegContainers
 {

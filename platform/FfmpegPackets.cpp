@@ -34,14 +34,8 @@ namespace
                 return false;
             io.reset (opened);
 
-            auto* context = avformat_alloc_context();
-            if (context == nullptr)
+            if (!openFfmpegContainer (io.get(), container))
                 return false;
-            context->pb = io.get();
-            context->flags |= AVFMT_FLAG_CUSTOM_IO;
-            if (avformat_open_input (&context, nullptr, nullptr, nullptr) < 0)
-                return false; // the context is freed
-            container.reset (context);
 
             for (unsigned i = 0; i < container->nb_streams; ++i)
             {
