@@ -72,11 +72,17 @@ FieldRow::FieldRow (int field, Main& main)
     editor.setTextToShowWhenEmpty ({}, palette::faintText);
     addAndMakeVisible (editor);
     editor.onTextChange = [this, &main] { main.onFieldEdited (*this); };
-    editor.onReturnKey = [this] { editor.giveAwayKeyboardFocus(); };
+    // Both end the editing pass by taking the focus away; the view takes it, so the shortcuts work at once.
+    editor.onReturnKey = [this, &main]
+    {
+        editor.giveAwayKeyboardFocus();
+        main.takeFocusLeftByEditor();
+    };
     editor.onEscapeKey = [this, &main]
     {
         main.refreshInspector();
         editor.giveAwayKeyboardFocus();
+        main.takeFocusLeftByEditor();
     };
 
     if (fieldIndex == TrackNumber)

@@ -96,6 +96,9 @@ public:
     void timerCallback() override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void refreshButtons();
+    // After an editor closed: the view takes the keys that would otherwise reach no component, so every shortcut
+    // works at once. Focus that went to another component stays there.
+    void takeFocusLeftByEditor();
 
     // Which tracks a command acts on, undo, field and cover edits, status line, list refresh (MainEditing.cpp)
     Track* findTrack (int id); // in the whole list; null once the track is gone

@@ -3,6 +3,7 @@
 #include "ui/main/MainLayout.h"
 #include "ui/main/MainTexts.h"
 #include "ui/player/Player.h"
+#include "ui/tracks/TrackCells.h"
 
 namespace sx::ui
 {
@@ -43,7 +44,14 @@ bool Main::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (cellEditor != nullptr && isOrLiesInside (focused, *cellEditor))
-        return false; // the in-cell editor gets every key
+    {
+        // The editor gets every key. Tab, which it leaves unused, ends the edit as Return does: moving on to
+        // whatever button follows would let the next Return press it.
+        if (key.getKeyCode() != juce::KeyPress::tabKey)
+            return false;
+        commitCellEdit (cellEditor.get(), cellEditorTrackId, fieldForColumn (cellEditorColumn));
+        return true;
+    }
 
     const auto modifiers = key.getModifiers();
     if (modifiers.isCtrlDown())
@@ -82,6 +90,16 @@ bool Main::keyPressed (const juce::KeyPress& key, juce::Component*)
         return true;
     }
     return false;
+}
+
+void Main::takeFocusLeftByEditor()
+{
+    if (juce::Component::getCurrentlyFocusedComponent() != nullptr || !isShowing() ||
+        isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    // Only inside the active window: taking the focus would otherwise pull the window in front of another one.
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
+        grabKeyboardFocus();
 }
 
 void Main::refreshButtons()

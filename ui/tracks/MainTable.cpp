@@ -298,6 +298,7 @@ void Main::closeCellEditorLater (juce::TextEditor* editor, bool thenRefresh)
             {
                 auto doomed = std::move (main->cellEditor); // empty first: its focus loss then commits nothing
                 doomed = nullptr;
+                main->takeFocusLeftByEditor(); // a focused editor takes the focus with it when it goes
             }
             if (thenRefresh)
                 main->refreshList();
