@@ -3,9 +3,10 @@
 #include "platform/CheckedFileStream.h"
 #include "platform/FileIdentity.h"
 #include "sheet/AudioReaders.h"
-#include "sheet/Mp4FreeformKeys.h"
 #include "sheet/Mp4Boxes.h"
+#include "sheet/PropertyChanges.h"
 #include "sheet/TagPictures.h"
+#include "sheet/TagWrites.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/aiffproperties.h>
@@ -150,24 +151,27 @@ namespace
             title = title.dropLastCharacters (featuringSuffix (featuring).length());
     }
 
-    void writeFields (TagLib::PropertyMap& map, const TagSheet& sheet)
+    void readSheetOfOpenFile (TagLib::File& file, TagSheet& sheet)
     {
-        for (int field = Featuring; field < fieldCount; ++field)
-            if (field != TrackNumber)
-                setOrEraseProperty (map, keys[field], sheet.fields[(size_t)field]);
+        readFields (sheetPropertiesOf (file), sheet);
+        sheet.cover.data = readFrontCover (file);
+        if (!sheet.cover.data.isEmpty())
+            sheet.cover.mimeType = sniffImageMimeType (sheet.cover.data);
+    }
 
-        auto title = sheet.fields[Title].trim();
-        const auto featuring = sheet.fields[Featuring].trim();
-        if (title.isNotEmpty() && featuring.isNotEmpty())
-            title += featuringSuffix (featuring);
-        setOrEraseProperty (map, "TITLE", title);
-
-        auto number = sheet.fields[TrackNumber].trim();
-        if (number.isNotEmpty() && sheet.trackTotal > 0)
-            number << "/" << sheet.trackTotal;
-        setOrEraseProperty (map, "TRACKNUMBER", number);
-
-        map.erase ("TRACKTOTAL");
+    // The cover a save writes: none when the sheet's cover is the one the file already has, whatever other
+    // pictures there are.
+    void writeCover (TagLib::File& file, const CoverArt& onFile, const CoverArt& wanted)
+    {
+        if (wanted.data == onFile.data)
+            return;
+        if (wanted.data.isEmpty())
+        {
+            removePictures (file);
+            return;
+        }
+        const auto mimeType = wanted.mimeType.isNotEmpty() ? wanted.mimeType : sniffImageMimeType (wanted.data);
+        replaceFrontCover (file, wanted.data, mimeType);
     }
 } // namespace
 
@@ -231,7 +235,9 @@ bool saveTagFile (TagLib::FileRef& ref)
         // the ID3v1 zero would erase it from ID3v2.
         TagLib::Tag::duplicate (mpeg->ID3v2Tag (true), mpeg->ID3v1Tag (true), true);
         keepDateTextInId3v23 (*mpeg->ID3v2Tag (true));
-        return mpeg->save (TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+        // An APEv2 tag the file already has is written too: it holds the changed fields as well.
+        const int ape = mpeg->hasAPETag() ? TagLib::MPEG::File::APE : 0;
+        return mpeg->save (TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2 | ape, TagLib::File::StripNone,
                            TagLib::ID3v2::v3, TagLib::File::DoNotDuplicate);
     }
     if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*> (file))
@@ -262,13 +268,7 @@ bool readTagSheet (const juce::File& file, TagSheet& sheet, AudioInfo& info, juc
     if (auto* props = ref->audioProperties())
         readAudioInfo (*props, info);
 
-    auto map = ref->file()->properties();
-    addMp4FreeformProperties (*ref->file(), map);
-    readFields (map, sheet);
-
-    sheet.cover.data = readFrontCover (*ref->file());
-    if (!sheet.cover.data.isEmpty())
-        sheet.cover.mimeType = sniffImageMimeType (sheet.cover.data);
+    readSheetOfOpenFile (*ref->file(), sheet);
     return true;
 }
 
@@ -293,15 +293,15 @@ bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String&
     // new tags can need.
     stream.limitLength (longestTaggedLength (stream.length(), sheet));
 
+    // Only what differs from what the file reads as now is written; everything else, every value of a
+    // multi-value field, the full date, lyrics, comments in other languages, pictures, stays as it is.
     auto& tagFile = *ref->file();
-    auto map = tagFile.properties();
-    writeFields (map, sheet);
-    const auto ignored = tagFile.setProperties (map);
-    storeMp4FreeformProperties (tagFile, map, ignored);
-
-    const auto& cover = sheet.cover;
-    const auto mimeType = cover.mimeType.isNotEmpty() ? cover.mimeType : sniffImageMimeType (cover.data);
-    replaceFrontCover (tagFile, cover.data, mimeType);
+    const auto current = sheetPropertiesOf (tagFile);
+    TagSheet onFile;
+    readFields (current, onFile);
+    onFile.cover.data = readFrontCover (tagFile);
+    writeChangedProperties (tagFile, changedProperties (onFile, sheet, current), current);
+    writeCover (tagFile, onFile.cover, sheet.cover);
 
     if (!mp4BoxesAreWhole (tagFile) || !saveTagFile (*ref) || stream.writeFailed())
     {

@@ -324,7 +324,7 @@ TEST (TagFile, Mp4KeepsKeysItsMapLacksInFreeformAtoms)
         for (auto& item : mp4.tag()->itemMap())
             EXPECT_FALSE (item.first.startsWith ("----")) << item.first;
 
-        // Atoms other taggers wrote in another letter case are read, and replaced by the next write.
+        // Atoms other taggers wrote in another letter case are read, and a change updates them in their case.
         mp4.tag()->setItem ("----:com.apple.iTunes:INITIALKEY", TagLib::StringList ("Dm"));
         mp4.tag()->setItem ("----:com.apple.iTunes:featuring", TagLib::StringList ("Luz"));
         ASSERT_TRUE (mp4.save());
@@ -336,8 +336,8 @@ TEST (TagFile, Mp4KeepsKeysItsMapLacksInFreeformAtoms)
     sheet.fields[sx::InitialKey] = "Em";
     write (file, sheet);
     TagLib::MP4::File mp4 (file.getFullPathName().toRawUTF8());
-    EXPECT_FALSE (mp4.tag()->contains ("----:com.apple.iTunes:INITIALKEY"));
-    EXPECT_EQ (mp4.tag()->item ("----:com.apple.iTunes:initialkey").toStringList(), TagLib::StringList ("Em"));
+    EXPECT_FALSE (mp4.tag()->contains ("----:com.apple.iTunes:initialkey"));
+    EXPECT_EQ (mp4.tag()->item ("----:com.apple.iTunes:INITIALKEY").toStringList(), TagLib::StringList ("Em"));
     EXPECT_EQ (sxtest::readSheetOf (file).fields[sx::Featuring], "Luz");
 }
 
@@ -545,10 +545,12 @@ TEST (TagFile, ReadingChoosesTheFrontCoverElseTheFirstAndSniffsItsType)
     EXPECT_EQ (sheet.cover.mimeType, "image/jpeg");
 }
 
-TEST (TagFile, WritingLeavesExactlyOneFrontCover)
+// A new cover takes the place of the picture reading chose, as a front cover described "Cover"; the other
+// pictures stay as they were. A sheet without a cover removes every picture.
+TEST (TagFile, WritingReplacesTheChosenPictureAndKeepsTheOthers)
 {
     sxtest::TempDir dir;
-    const auto png = sxtest::makePng();
+    const auto png = sxtest::makePng(), back = sxtest::makeJpeg (8), media = sxtest::makeJpeg (12);
     sx::TagSheet withCover;
     withCover.cover.data = png; // no MIME type: sniffed when writing
     using Apic = TagLib::ID3v2::AttachedPictureFrame;
@@ -556,7 +558,7 @@ TEST (TagFile, WritingLeavesExactlyOneFrontCover)
     const auto mp3 = makeAudioFile (dir.get(), "a.mp3");
     {
         TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
-        addId3Picture (*f.ID3v2Tag (true), Apic::BackCover, sxtest::makeJpeg(), "image/jpeg");
+        addId3Picture (*f.ID3v2Tag (true), Apic::BackCover, back, "image/jpeg");
         addId3Picture (*f.ID3v2Tag (true), Apic::FrontCover, sxtest::makeJpeg(), "image/jpeg");
         ASSERT_TRUE (f.save());
     }
@@ -564,30 +566,41 @@ TEST (TagFile, WritingLeavesExactlyOneFrontCover)
     {
         TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
         const auto frames = f.ID3v2Tag()->frameList ("APIC");
-        ASSERT_EQ (frames.size(), 1u);
-        auto* apic = dynamic_cast<Apic*> (frames.front());
+        ASSERT_EQ (frames.size(), 2u);
+        auto* kept = dynamic_cast<Apic*> (frames.front());
+        EXPECT_EQ (kept->type(), Apic::BackCover);
+        EXPECT_EQ (kept->picture(), byteVector (back));
+        auto* apic = dynamic_cast<Apic*> (frames.back());
         EXPECT_EQ (apic->type(), Apic::FrontCover);
         EXPECT_EQ (apic->mimeType(), "image/png");
         EXPECT_EQ (apic->description(), "Cover");
+        EXPECT_EQ (apic->picture(), byteVector (png));
     }
     write (mp3, sx::TagSheet());
     EXPECT_TRUE (TagLib::MPEG::File (mp3.getFullPathName().toRawUTF8()).ID3v2Tag()->frameList ("APIC").isEmpty());
 
+    // Without a front cover the first picture is the one reading chose. FLAC records the new image's size
+    // and bits per pixel (16 x 16 RGB here).
     const auto flac = makeAudioFile (dir.get(), "a.flac");
     {
         TagLib::FLAC::File f (flac.getFullPathName().toRawUTF8());
-        addFlacPicture (f, TagLib::FLAC::Picture::BackCover, sxtest::makeJpeg(), "image/jpeg");
-        addFlacPicture (f, TagLib::FLAC::Picture::Media, sxtest::makeJpeg(), "image/jpeg");
+        addFlacPicture (f, TagLib::FLAC::Picture::BackCover, back, "image/jpeg");
+        addFlacPicture (f, TagLib::FLAC::Picture::Media, media, "image/jpeg");
         ASSERT_TRUE (f.save());
     }
     write (flac, withCover);
     {
         TagLib::FLAC::File f (flac.getFullPathName().toRawUTF8());
         const auto pictures = f.pictureList();
-        ASSERT_EQ (pictures.size(), 1u);
+        ASSERT_EQ (pictures.size(), 2u);
         EXPECT_EQ (pictures.front()->type(), TagLib::FLAC::Picture::FrontCover);
         EXPECT_EQ (pictures.front()->mimeType(), "image/png");
         EXPECT_EQ (pictures.front()->description(), "Cover");
+        EXPECT_EQ (pictures.front()->width(), 16);
+        EXPECT_EQ (pictures.front()->height(), 16);
+        EXPECT_EQ (pictures.front()->colorDepth(), 24);
+        EXPECT_EQ (pictures.back()->type(), TagLib::FLAC::Picture::Media);
+        EXPECT_EQ (pictures.back()->data(), byteVector (media));
     }
     write (flac, sx::TagSheet());
     EXPECT_TRUE (TagLib::FLAC::File (flac.getFullPathName().toRawUTF8()).pictureList().isEmpty());
