@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libgtest-dev libebur128-dev
   lame flac
+  ffmpeg python3-mutagen  # the tests' fixtures tagged as other programs tag them, and their independent reader
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   xdg-utils  # xdg-open: the desktop opener of folders, documents and web addresses
   openbox    # a window manager for the tests of the window's placement and focus

@@ -121,6 +121,13 @@ namespace
             start = 10 + (size_t)((p[6] << 21) | (p[7] << 14) | (p[8] << 7) | p[9]);
         if (end >= 128 && memcmp (p + end - 128, "TAG", 3) == 0)
             end -= 128;
+        if (end >= 32 && memcmp (p + end - 32, "APETAGEX", 8) == 0) // an APEv2 tag: footer, maybe a header
+        {
+            const auto* footer = p + end - 32;
+            const auto size = (size_t)(footer[12] | (footer[13] << 8) | (footer[14] << 16) | (footer[15] << 24));
+            const bool hasHeader = (footer[23] & 0x80) != 0;
+            end -= juce::jmin (end, size + (hasHeader ? 32 : 0));
+        }
         return slice (data, start, end - juce::jmin (start, end));
     }
 
