@@ -60,8 +60,11 @@ void Main::onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>
     selectedRowsChanged (0);
 
     if (!outcome.failures.isEmpty())
+    {
+        clearStatus(); // "Guardando…" must not stay behind the box that says the save failed
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Algunos temas no se guardaron",
                                                 saveFailureMessage (outcome.failures), "OK", this);
+    }
     else
         showStatus (savedStatusText (outcome.saved));
 

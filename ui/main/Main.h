@@ -113,6 +113,7 @@ public:
     // Shows the menu at the target; the chosen item goes to the handler unless the view is gone by then.
     void showMenuFor (juce::PopupMenu menu, juce::Component* target, void (Main::*handler) (int));
     void showStatus (const juce::String& text);
+    void clearStatus(); // the footer falls back to its own line at once
     void refreshList();
     void refreshSelectAllCheck(); // ticked while every track of the list is marked
 

@@ -121,6 +121,13 @@ void Main::showStatus (const juce::String& text)
     repaint (layoutMain (getWidth(), getHeight()).footer);
 }
 
+void Main::clearStatus()
+{
+    statusText = {};
+    statusExpiry = 0;
+    repaint (layoutMain (getWidth(), getHeight()).footer);
+}
+
 void Main::refreshList()
 {
     for (auto& track : tracks)

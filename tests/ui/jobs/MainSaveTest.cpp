@@ -112,10 +112,11 @@ TEST (MainSave, AFailedFileIsReportedInOneBoxAndStaysUnsaved)
 
     std::vector<bool> answers;
     m.main.saveAll ([&] (bool ok) { answers.push_back (ok); });
-    m.access.statusText() = {};
     ASSERT_TRUE (waitForSave (m));
     EXPECT_EQ (answers, std::vector<bool>{false});
-    EXPECT_TRUE (m.access.statusText().isEmpty()); // no success line beside the box
+    // Neither a success line beside the box nor "Guardando…" left behind it.
+    EXPECT_TRUE (m.access.statusText().isEmpty());
+    EXPECT_EQ (m.access.statusExpiry(), 0u);
     EXPECT_FALSE (good.data.hasUnsavedChanges());
     EXPECT_TRUE (bad.data.hasUnsavedChanges());
     EXPECT_EQ (bad.data.sheet.fields[sx::Title], juce::String ("Mal"));
