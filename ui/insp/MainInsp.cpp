@@ -60,4 +60,18 @@ void Main::refreshInspectorHeader()
                   playerSubtitle (current->data));
 }
 
+void Main::refreshPlayerCaption (const std::vector<Track*>& edited)
+{
+    const auto& held = player->getLoadedFile().getFullPathName();
+    if (held.isEmpty())
+        return;
+    for (const auto* track : edited)
+        if (track->data.path == held) // the same file again: only the texts change, playback goes on
+        {
+            player->load (formatManager, player->getLoadedFile(), playerTitle (track->data),
+                          playerSubtitle (track->data));
+            return;
+        }
+}
+
 } // namespace sx::ui

@@ -140,6 +140,7 @@ public:
     // Inspector (MainInsp.cpp; row edits, numbering and the genre menu in MainFieldEditing.cpp)
     void refreshInspector();
     void refreshInspectorHeader();
+    void refreshPlayerCaption (const std::vector<Track*>& edited); // when the player holds one of them
     void numberTracks();
     void onFieldEdited (FieldRow& row);
     void onApplyToAllChanged (FieldRow& row);

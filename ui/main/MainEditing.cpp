@@ -82,6 +82,7 @@ void Main::applyField (int field, const juce::String& value)
         targets.push_back (current);
     for (auto* track : targets)
         track->data.sheet.fields[(size_t)field] = value;
+    refreshPlayerCaption (targets);
     table.repaint();
     refreshHeaderAndFooter();
 }

@@ -304,4 +304,33 @@ TEST (InspectorRefresh, TheSelectedTrackGoesToThePlayerWithItsCaption)
     EXPECT_EQ (player.getTitle(), "01 Intro.final");
 }
 
+TEST (InspectorRefresh, ThePlayersCaptionFollowsAnEditOfTheTrackItHolds)
+{
+    sxtest::withKeyboardFocus (
+        [] (Inspector& t)
+        {
+            auto& held = t.add ("Luz");
+            t.add ("Mar");
+            held.data.info = {"WAV", 48000.0, 16, 2, 0, 65.0};
+            t.select (0);
+            t.main.refreshInspectorHeader();
+            auto& player = *t.a.player();
+            ASSERT_EQ (player.getTitle(), "Luz");
+
+            if (!t.focus (sx::Title))
+                return;
+            t.type (sx::Title, "es");
+            EXPECT_EQ (player.getTitle(), "Luzes");
+
+            // Also when it is no longer the selected track, as long as the edit reaches it.
+            t.a.table().deselectAllRows();
+            t.main.refreshInspector();
+            if (!t.focus (sx::Artist)) // its apply-to-all box is ticked: the edit goes to both marked tracks
+                return;
+            t.type (sx::Artist, "Ana");
+            EXPECT_EQ (player.getLoadedFile().getFullPathName(), held.data.path);
+            EXPECT_EQ (player.getSubtitle(), juce::String::fromUTF8 ("Ana · 01:05 · WAV 16-bit 48 kHz"));
+        });
+}
+
 } // namespace
