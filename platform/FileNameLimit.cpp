@@ -1,5 +1,7 @@
 #include "platform/FileNameLimit.h"
 
+#include "platform/FolderEntry.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -41,14 +43,14 @@ juce::File hiddenSiblingFor (const juce::File& file, const juce::String& marker)
 {
     const auto stem = file.getFileNameWithoutExtension();
     const auto extension = file.getFileExtension();
-    const auto sibling = file.getSiblingFile ("." + stem + marker + extension);
+    const auto sibling = siblingNamed (file, "." + stem + marker + extension);
     const auto limit = maxFileNameBytes (file.getParentDirectory());
     if (bytesOf (sibling.getFileName()) <= limit)
         return sibling;
 
     const auto tag = "~" + juce::String::toHexString ((juce::uint32)file.getFileName().hashCode()).paddedLeft ('0', 8);
     const auto room = limit - bytesOf ("." + tag + marker + extension);
-    return file.getSiblingFile ("." + leadingBytes (stem, juce::jmax (0, room)) + tag + marker + extension);
+    return siblingNamed (file, "." + leadingBytes (stem, juce::jmax (0, room)) + tag + marker + extension);
 }
 
 } // namespace sx

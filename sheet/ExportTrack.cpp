@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileNameLimit.h"
 #include "platform/FileReplace.h"
+#include "platform/FolderEntry.h"
 #include "sheet/FailureTrackingStream.h"
 #include "sheet/Mp3Encoder.h"
 #include "sheet/NamingPatterns.h"
@@ -116,7 +117,7 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
 
     const juce::File source (track.path);
     const auto extension = exportExtension (format);
-    const auto target = folder.getChildFile (buildFileName (pattern, track.sheet, track.path) + extension);
+    const auto target = entryOfFolder (folder, buildFileName (pattern, track.sheet, track.path) + extension);
     if (!fileNameFits (target))
     {
         error = "El nombre del archivo es demasiado largo";

@@ -40,6 +40,22 @@ namespace
         return any ? n : 0;
     }
 
+    // Control characters (a newline, a tab) and the marks that turn the direction of the text around make a name
+    // read differently from what it is.
+    bool isHiddenCharacter (juce::juce_wchar c)
+    {
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+    }
+
+    juce::String withoutHiddenCharacters (const juce::String& text)
+    {
+        juce::String kept;
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            if (!isHiddenCharacter (*p))
+                kept += juce::String::charToString (*p);
+        return kept;
+    }
+
     juce::String fieldValue (int field, const TagSheet& sheet)
     {
         if (field < 0)
@@ -107,11 +123,12 @@ juce::String trackNumberText (const TagSheet& sheet)
 
 juce::String sanitiseFileName (juce::String name)
 {
-    name = name.replaceCharacters ("\\/:*?\"<>|", "--------_").trim();
+    name = withoutHiddenCharacters (name).replaceCharacters ("\\/:*?\"<>|", "--------_").trim();
     while (name.endsWithChar ('.'))
         name = name.dropLastCharacters (1);
-    // A leading dot hides the file on this system, and the adding of files skips it.
-    while (name.startsWithChar ('.'))
+    // A leading dot hides the file on this system, and the adding of files skips it; a leading "~" is read as a
+    // home folder by path parsers and shells.
+    while (name.startsWithChar ('.') || name.startsWithChar ('~'))
         name = name.substring (1).trimStart();
     return name;
 }

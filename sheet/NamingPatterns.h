@@ -24,10 +24,12 @@ std::vector<NameToken> tokenisePattern (const juce::String& pattern);
 // The {n} text: the leading number of TrackNumber, at least two digits; empty below 1.
 juce::String trackNumberText (const TagSheet& sheet);
 
-// Replaces the characters no file name may hold and drops trailing and leading dots.
+// Replaces the characters no file name may hold, drops control characters and direction marks, trailing dots, and
+// leading dots and "~".
 juce::String sanitiseFileName (juce::String name);
 
-// A file name without extension built from the pattern; falls back to the source's own name. Never starts with a dot.
+// A file name without extension built from the pattern; falls back to the source's own name. Never starts with a dot or
+// "~".
 juce::String buildFileName (const juce::String& pattern, const TagSheet& sheet, const juce::String& sourcePath);
 
 // Reads the fields of a file name (without extension) through the pattern.

@@ -264,6 +264,21 @@ TEST_F (ExportTrack, CancellingLeavesNoFileAndKeepsAnEarlierExport)
     EXPECT_EQ (exportedNames(), juce::StringArray (baseName + ".flac"));
 }
 
+// A name starting with "~" would be read as a home folder and written elsewhere, or not at all.
+TEST_F (ExportTrack, ATitleStartingWithATildeExportsIntoTheFolder)
+{
+    const auto wav = signal ("a.wav", 44100, 2, 16);
+    auto track = trackFor (wav);
+    track.sheet.fields[sx::Title] = "~Intro";
+    for (const int format : {sx::ExportWav, sx::ExportMp3, sx::ExportFlac})
+    {
+        juce::String outPath, error;
+        ASSERT_TRUE (sx::exportTrack (formats, track, format, exportDir, "{titulo}", outPath, error, {})) << error;
+        EXPECT_EQ (outPath, exportDir.getChildFile ("Intro" + sx::exportExtension (format)).getFullPathName());
+    }
+    EXPECT_EQ (exportedNames(), juce::StringArray ({"Intro.flac", "Intro.mp3", "Intro.wav"}));
+}
+
 TEST_F (ExportTrack, FlacKeepsRatesAbove192kOrRefusesThem)
 {
     juce::String outPath, error;

@@ -64,6 +64,16 @@ TEST (NamingPatterns, BuildFileName)
         {"..{n} {titulo}", sheet ({{sx::TrackNumber, "2"}, {sx::Title, "Luz"}}), "02 Luz"},
         {". .{titulo}", sheet ({{sx::Title, "Luz"}}), "Luz"},
         {"{titulo}", sheet ({{sx::Title, ".Luz.de.día."}}), "Luz.de.día"},
+        // A leading "~" reads as a home folder: it goes like a dot.
+        {"{titulo}", sheet ({{sx::Title, "~Intro"}}), "Intro"},
+        {"{titulo}", sheet ({{sx::Title, "~ .~Intro~"}}), "Intro~"},
+        {"{n} {titulo}", sheet ({{sx::Title, "~Intro"}}), "Intro"},
+        // Control characters and direction marks never reach a name.
+        {"{titulo}", sheet ({{sx::Title, "Luz\nde\tdía\r\x7f"}}), "Luzdedía"},
+        {"{titulo}", sheet ({{sx::Title, "\t~Intro"}}), "Intro"},
+        {"{titulo}", sheet ({{sx::Title, "Luz \u202egpj.exe"}}), "Luz gpj.exe"},
+        {"{titulo}", sheet ({{sx::Title, "\u202a\u202b\u202cA\u202d\u2066\u2067\u2068\u2069"}}), "A"},
+        {"{titulo}", sheet ({{sx::Title, "\u2069~Intro\u202e."}}), "Intro"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (sx::buildFileName (juce::String::fromUTF8 (c.pattern), c.sheet, "/music/in.dir/Source file.wav"),
@@ -72,6 +82,7 @@ TEST (NamingPatterns, BuildFileName)
 
     EXPECT_EQ (sx::buildFileName ("{titulo}", sx::TagSheet(), "/music/no-extension"), "no-extension");
     EXPECT_EQ (sx::buildFileName ("{titulo}", sx::TagSheet(), "/music/.oculto.wav"), "oculto");
+    EXPECT_EQ (sx::buildFileName ("{titulo}", sx::TagSheet(), "/music/~viejo.wav"), "viejo");
     EXPECT_EQ (sx::buildFileName ("...", sx::TagSheet(), "/music/....wav"), juce::String::fromUTF8 ("Sin título"));
 }
 

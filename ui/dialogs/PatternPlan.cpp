@@ -1,6 +1,7 @@
 #include "ui/dialogs/PatternPlan.h"
 
 #include "platform/FileNameLimit.h"
+#include "platform/FolderEntry.h"
 #include "platform/RenameNoReplace.h"
 #include "sheet/NamingPatterns.h"
 
@@ -21,7 +22,7 @@ namespace
         if (renameMode)
         {
             row.newText = renamedFileName (pattern, data.sheet, data.path);
-            row.fits = fileNameFits (fileFor (data.path).getSiblingFile (row.newText));
+            row.fits = fileNameFits (siblingNamed (fileFor (data.path), row.newText));
             return row;
         }
 
@@ -74,7 +75,7 @@ std::vector<RenameStep> planRenames (const juce::String& pattern, const std::vec
         const auto newName = renamedFileName (pattern, track->data.sheet, track->data.path);
         if (newName == from.getFileName()) // case-sensitive: a change of case is a rename
             continue;
-        plan.push_back ({track->id, from, from.getSiblingFile (newName)});
+        plan.push_back ({track->id, from, siblingNamed (from, newName)});
     }
     return plan;
 }

@@ -1,6 +1,7 @@
 #include "ui/export/ExportJob.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FolderEntry.h"
 #include "sheet/ExportTrack.h"
 #include "sheet/NamingPatterns.h"
 
@@ -44,7 +45,7 @@ namespace
     {
         const auto extension = exportExtension (format);
         const auto built = buildFileName (request.pattern, track.sheet, track.path);
-        const auto target = request.folder.getChildFile (built + extension);
+        const auto target = entryOfFolder (request.folder, built + extension);
 
         // The track's own file is refused by exportTrack itself, with its own text.
         if (isListedSource (target, request.listedSources) && !isSameFile (target, juce::File (track.path)))
@@ -55,7 +56,7 @@ namespace
         for (int n = 2;; ++n)
         {
             const auto name = built + " (" + juce::String (n) + ")";
-            const auto candidate = request.folder.getChildFile (name + extension);
+            const auto candidate = entryOfFolder (request.folder, name + extension);
             if (taken.contains (candidate) || isListedSource (candidate, request.listedSources))
                 continue;
             // A name without tokens is its own pattern, unless a value of the sheet looks like one ("{x}").

@@ -181,6 +181,25 @@ TEST (RenamePlan, NamesUpToTheFileSystemLimitRenameAndLongerOnesShowAndSaySo)
         }
 }
 
+// A name starting with "~" would leave the folder for the home or the working folder.
+TEST (RenamePlan, ATitleStartingWithATildeStaysInItsFolder)
+{
+    sxtest::TempDir dir;
+    const auto file = dir.file ("pista.wav");
+    ASSERT_TRUE (file.replaceWithText ("audio"));
+    Tracks t;
+    t.add (file.getFullPathName(), "", "", "~Intro");
+    EXPECT_EQ (buildPreview (true, "{titulo}", t.list).rows[0].newText, "Intro.wav");
+
+    const auto plan = planRenames ("{titulo}", t.list);
+    ASSERT_EQ (plan.size(), 1u);
+    ASSERT_EQ (plan[0].to.getFullPathName(), dir.file ("Intro.wav").getFullPathName()); // checked before any move
+    const auto report = carryOutRenames (plan);
+    EXPECT_TRUE (report.failures.isEmpty());
+    EXPECT_EQ (dir.file ("Intro.wav").loadFileAsString(), "audio");
+    EXPECT_EQ (dir.get().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
 TEST (FillFromNames, FillsTheFittingSheetsAndCountsThem)
 {
     Tracks t;
