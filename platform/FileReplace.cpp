@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,17 @@ namespace
         return ::fchmod (fd, mode) == 0 || (::fstat (fd, &st) == 0 && (st.st_mode & 07777) == mode);
     }
 
+    // Gives the replacement of a file that file's owner (where allowed) and permission bits; false when the file is
+    // not a regular one.
+    bool takeModeOf (int fd, const struct stat& st)
+    {
+        if (!S_ISREG (st.st_mode))
+            return false;
+        // Only a privileged process may give a file away, so a refusal is expected; the permission bits matter.
+        juce::ignoreUnused (::fchown (fd, st.st_uid, st.st_gid));
+        return setPermissionBits (fd, st.st_mode & 07777);
+    }
+
     void syncFolderOf (const juce::File& file)
     {
         const UniqueFd dir (
@@ -77,25 +89,58 @@ juce::File resolveSymbolicLinks (const juce::File& file)
     return juce::File (juce::String::fromUTF8 (resolved));
 }
 
-bool copyFileDurably (const juce::File& source, const juce::File& dest)
+bool copyContentsDurably (int in, int out)
 {
-    // Non-blocking so that a FIFO in place of the file is refused instead of waiting for a writer.
-    const UniqueFd in (::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (!in.valid() || ::fstat (in.get(), &st) != 0 || !S_ISREG (st.st_mode))
+    return copyContents (in, out) && flushToDisk (out);
+}
+
+ExclusiveTemporary::ExclusiveTemporary (const HeldFolder& f, const juce::String& entryName)
+    : folder (f)
+    , name (entryName)
+{
+    if (!folder.valid())
+        return;
+    fd.reset (::openat (folder.descriptor(), name.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR));
+    // Nobody else knows the file yet, so the lock is free.
+    if (fd.valid())
+        ::flock (fd.get(), LOCK_EX | LOCK_NB);
+}
+
+ExclusiveTemporary::~ExclusiveTemporary()
+{
+    if (fd.valid() && !placed)
+        folder.removeIfSameFile (name, fd.get());
+}
+
+bool ExclusiveTemporary::replace (const juce::String& targetName)
+{
+    struct stat here, st;
+    if (!fd.valid() || ::fstatat (folder.descriptor(), name.toRawUTF8(), &here, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !isSameFileAs (fd.get(), here))
         return false;
 
-    const auto destPath = dest.getFullPathName().toStdString();
-    // Written to, so closed by hand below: close() may be the first to report a failed write.
-    UniqueFd out (::open (destPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (!out.valid())
-        return false; // not ours to remove
+    if (::fstatat (folder.descriptor(), targetName.toRawUTF8(), &st, 0) == 0 && !takeModeOf (fd.get(), st))
+        return false;
+    if (!flushToDisk (fd.get()) ||
+        ::renameat (folder.descriptor(), name.toRawUTF8(), folder.descriptor(), targetName.toRawUTF8()) != 0)
+        return false;
 
-    if (copyContents (in.get(), out.get()) && flushToDisk (out.get()) && out.close())
-        return true;
+    placed = true;
+    ::fsync (folder.descriptor());
+    return true;
+}
 
-    ::unlink (destPath.c_str());
-    return false;
+void removeLeftoverTemporary (const HeldFolder& folder, const juce::String& name)
+{
+    if (!folder.valid())
+        return;
+    const UniqueFd fd (
+        ::openat (folder.descriptor(), name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st;
+    if (fd.valid() && ::fstat (fd.get(), &st) == 0 && S_ISREG (st.st_mode) &&
+        ::flock (fd.get(), LOCK_EX | LOCK_NB) == 0)
+        folder.removeIfSameFile (name, fd.get());
 }
 
 bool replaceFileDurably (const juce::File& replacement, const juce::File& target)
@@ -108,15 +153,8 @@ bool replaceFileDurably (const juce::File& replacement, const juce::File& target
         return false;
 
     struct stat st;
-    if (::stat (to.c_str(), &st) == 0)
-    {
-        if (!S_ISREG (st.st_mode))
-            return false;
-        // Only a privileged process may give a file away, so a refusal is expected; the permission bits matter.
-        juce::ignoreUnused (::fchown (fd.get(), st.st_uid, st.st_gid));
-        if (!setPermissionBits (fd.get(), st.st_mode & 07777))
-            return false;
-    }
+    if (::stat (to.c_str(), &st) == 0 && !takeModeOf (fd.get(), st))
+        return false;
 
     if (!flushToDisk (fd.get()) || !fd.close())
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/FileNameLimit.h"
 #include "platform/FileReplace.h"
+#include "platform/FileSaveLock.h"
 #include "sheet/SameAudio.h"
 #include "sheet/TagFile.h"
 
@@ -12,6 +13,8 @@ namespace sx
 namespace
 {
     constexpr double maxLengthDifferenceSeconds = 0.05;
+    // Longer than any save of one file takes, the comparison of its decoded audio included.
+    constexpr int saveLockWaitMs = 120 * 1000;
 
     bool fail (juce::String& error, const char* message)
     {
@@ -58,30 +61,41 @@ bool saveTagSheetSafely (const juce::File& file, const TagSheet& sheet, juce::St
     const auto temp = safeSaveTemporaryFor (target);
     if (!fileNameFits (temp)) // only an extension that leaves the name no room
         return fail (error, "El nombre del archivo es demasiado largo");
-    temp.deleteFile();
 
-    if (!copyFileDurably (target, temp))
+    // Held from the copy to the replace, so that another window's save of the file waits: each reported outcome
+    // is then the one the file holds.
+    const HeldFolder folder (target.getParentDirectory());
+    const FileSaveLock lock (folder, target.getFileName(), saveLockWaitMs);
+    switch (lock.state())
+    {
+        case FileSaveLock::State::locked:
+            break;
+        case FileSaveLock::State::missing:
+            return fail (error, "El archivo ya no existe");
+        case FileSaveLock::State::unreadable:
+            return fail (error, "No hay espacio o permiso para guardar");
+        case FileSaveLock::State::busy:
+            return fail (error, "Otra ventana esta guardando este archivo: intentalo de nuevo");
+    }
+
+    // With the lock held, a temporary of this name that nobody holds is the leftover of an interrupted save.
+    removeLeftoverTemporary (folder, temp.getFileName());
+    ExclusiveTemporary copy (folder, temp.getFileName());
+    if (!copy.valid() || !copyContentsDurably (lock.descriptor(), copy.descriptor()))
         return fail (error, "No hay espacio o permiso para guardar");
 
     juce::String writeError;
-    if (!writeTagSheet (temp, sheet, writeError))
+    if (!writeTagSheet (copy.file(), sheet, writeError))
     {
-        temp.deleteFile();
         error = writeError;
         return false;
     }
 
-    if (!copyPassesVerification (target, temp, sheet))
-    {
-        temp.deleteFile();
+    if (!copyPassesVerification (target, copy.file(), sheet))
         return fail (error, "La verificacion fallo: el archivo original no se toco");
-    }
 
-    if (!replaceFileDurably (temp, target))
-    {
-        temp.deleteFile();
+    if (!copy.replace (target.getFileName()))
         return fail (error, "No se pudo reemplazar el archivo (esta abierto en otro programa?)");
-    }
     return true;
 }
 

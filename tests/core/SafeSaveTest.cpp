@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -238,6 +241,47 @@ TEST (SafeSave, AWriteThatWouldChangeDamagedAudioIsRefused)
     }
 }
 
+// Two windows saving one file at the same moment (threads stand for their processes: the lock is taken per open
+// file, so they contend as processes do). Each save's outcome must be true of the file afterwards.
+TEST (SafeSave, ConcurrentSavesOfOneFileEachReportWhatTheFileHolds)
+{
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "Song.flac", 0.2);
+    const auto audio = sxtest::audioPayload (file);
+    juce::String previous;
+
+    for (int round = 0; round < 160; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        const juce::String titles[] = {"A" + juce::String (round), "B" + juce::String (round)};
+        bool saved[2] = {};
+        juce::String errors[2];
+        std::atomic<int> started{0};
+        const auto save = [&] (int i)
+        {
+            ++started;
+            while (started.load() < 2)
+                std::this_thread::yield();
+            saved[i] = sx::saveTagSheetSafely (file, sheetTitled (titles[i]), errors[i]);
+        };
+        std::thread first (save, 0), second (save, 1);
+        first.join();
+        second.join();
+
+        // Nothing but the other save stands in the way of either, so both are done, one after the other.
+        EXPECT_TRUE (saved[0]) << errors[0];
+        EXPECT_TRUE (saved[1]) << errors[1];
+        const auto title = sxtest::readSheetOf (file).fields[sx::Title];
+        if (saved[0] || saved[1])
+            EXPECT_TRUE ((saved[0] && title == titles[0]) || (saved[1] && title == titles[1])) << title;
+        else
+            EXPECT_EQ (title, previous);
+        previous = title;
+        ASSERT_TRUE (strayNames (dir.get(), {"Song.flac"}).isEmpty());
+    }
+    EXPECT_EQ (sxtest::audioPayload (file), audio);
+}
+
 // Caps the size of every file this process writes, as a full disk would, while it lives.
 struct FileSizeLimit
 {
@@ -347,19 +391,81 @@ TEST (FileReplace, AFailedReplaceKeepsBothFiles)
     EXPECT_FALSE (replacement.exists());
 }
 
-TEST (FileReplace, CopyRefusesAnExistingDestination)
+TEST (FileReplace, ATemporaryIsAlwaysANewFileAndGoesUnlessItTookItsTargetsPlace)
 {
     sxtest::TempDir dir;
-    const auto source = dir.file ("a");
-    source.replaceWithText ("datos");
-    const auto dest = dir.file ("b");
-    dest.replaceWithText ("ajeno");
-    EXPECT_FALSE (sx::copyFileDurably (source, dest));
-    EXPECT_EQ (dest.loadFileAsString(), "ajeno");
-    EXPECT_FALSE (sx::copyFileDurably (dir.file ("missing"), dir.file ("c")));
-    EXPECT_FALSE (dir.file ("c").exists());
-    EXPECT_TRUE (sx::copyFileDurably (source, dir.file ("d")));
-    EXPECT_EQ (dir.file ("d").loadFileAsString(), "datos");
+    const sx::HeldFolder folder (dir.get());
+    const auto write = [] (const sx::ExclusiveTemporary& t, const char* text)
+    { return ::write (t.descriptor(), text, std::strlen (text)) == (ssize_t)std::strlen (text); };
+
+    // Nothing that is already there is ever taken: a file, a link, a link to nothing.
+    ASSERT_TRUE (dir.file ("ajeno").replaceWithText ("ajeno"));
+    ASSERT_EQ (::symlink ("ajeno", dir.file ("enlace").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("nada", dir.file ("roto").getFullPathName().toRawUTF8()), 0);
+    for (auto* name : {"ajeno", "enlace", "roto"})
+        EXPECT_FALSE (sx::ExclusiveTemporary (folder, name).valid()) << name;
+    EXPECT_EQ (dir.file ("ajeno").loadFileAsString(), "ajeno");
+    EXPECT_FALSE (dir.file ("nada").exists());
+
+    {
+        sx::ExclusiveTemporary unused (folder, ".tmp");
+        ASSERT_TRUE (unused.valid());
+        EXPECT_TRUE (write (unused, "x"));
+    }
+    EXPECT_FALSE (dir.file (".tmp").exists());
+
+    // It takes the target's place and permission bits in one rename.
+    ::chmod (dir.file ("ajeno").getFullPathName().toRawUTF8(), 0640);
+    {
+        sx::ExclusiveTemporary copy (folder, ".nuevo");
+        ASSERT_TRUE (write (copy, "contenido"));
+        ASSERT_TRUE (copy.replace ("ajeno"));
+    }
+    EXPECT_EQ (dir.file ("ajeno").loadFileAsString(), "contenido");
+    EXPECT_EQ (modeOf (dir.file ("ajeno")), 0640u);
+    EXPECT_FALSE (dir.file (".nuevo").exists());
+
+    // A name taken over by another file meanwhile replaces nothing, and that file stays.
+    {
+        sx::ExclusiveTemporary copy (folder, ".cambiado");
+        ASSERT_TRUE (dir.file (".cambiado").moveFileTo (dir.file (".apartado")));
+        ASSERT_TRUE (dir.file (".cambiado").replaceWithText ("intruso"));
+        EXPECT_FALSE (copy.replace ("ajeno"));
+    }
+    EXPECT_EQ (dir.file (".cambiado").loadFileAsString(), "intruso");
+    EXPECT_EQ (dir.file ("ajeno").loadFileAsString(), "contenido");
+
+    // In a folder renamed meanwhile the temporary is still found and removed.
+    const auto sub = dir.file ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    {
+        const sx::HeldFolder held (sub);
+        sx::ExclusiveTemporary copy (held, ".tmp");
+        ASSERT_TRUE (copy.valid());
+        ASSERT_TRUE (sub.moveFileTo (dir.file ("movida")));
+        EXPECT_FALSE (held.isStillAt());
+    }
+    EXPECT_TRUE (strayNames (dir.file ("movida"), {}).isEmpty());
+}
+
+TEST (FileReplace, OnlyALeftoverThatNobodyHoldsIsRemoved)
+{
+    sxtest::TempDir dir;
+    const sx::HeldFolder folder (dir.get());
+    ASSERT_TRUE (dir.file (".resto").replaceWithText ("interrumpido"));
+    ASSERT_TRUE (dir.file (".carpeta").getChildFile ("x").create());
+    ASSERT_EQ (::symlink ("ajeno", dir.file (".enlace").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (dir.file ("ajeno").replaceWithText ("ajeno"));
+    sx::ExclusiveTemporary live (folder, ".vivo");
+    ASSERT_TRUE (live.valid());
+
+    for (auto* name : {".resto", ".carpeta", ".enlace", ".vivo", ".falta"})
+        sx::removeLeftoverTemporary (folder, name);
+    EXPECT_FALSE (dir.file (".resto").exists());
+    EXPECT_TRUE (dir.file (".carpeta").getChildFile ("x").existsAsFile());
+    EXPECT_TRUE (dir.file (".enlace").isSymbolicLink());
+    EXPECT_EQ (dir.file ("ajeno").loadFileAsString(), "ajeno");
+    EXPECT_TRUE (dir.file (".vivo").existsAsFile());
 }
 
 } // namespace
