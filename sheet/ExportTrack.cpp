@@ -4,6 +4,7 @@
 #include "platform/FileNameLimit.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderEntry.h"
+#include "platform/HeldFolder.h"
 #include "sheet/FailureTrackingStream.h"
 #include "sheet/Mp3Encoder.h"
 #include "sheet/NamingPatterns.h"
@@ -20,6 +21,9 @@ namespace
 
     constexpr int copyBlockSamples = 16384;
     constexpr size_t fileBufferSize = 32768;
+    constexpr const char* cancelledText = "Cancelado";
+    constexpr const char* folderChangedText =
+        "La carpeta de destino cambió de nombre o se borró durante la exportación";
 
     // Another spelling, a link or the target's own name must never lead the export to delete or replace the source.
     bool isSource (const juce::File& file, const juce::File& source)
@@ -65,7 +69,7 @@ namespace
         for (juce::int64 pos = 0; pos < reader.lengthInSamples;)
         {
             if (shouldCancel && shouldCancel())
-                return "Cancelado";
+                return cancelledText;
 
             const auto n = (int)juce::jmin ((juce::int64)copyBlockSamples, reader.lengthInSamples - pos);
             bool written = false;
@@ -115,6 +119,15 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
         return false;
     }
 
+    // Held from here on: a folder renamed or removed meanwhile still gets its temporary removed, and is named as
+    // the reason of the failure instead of whatever step it broke.
+    const HeldFolder held (folder);
+    if (!held.valid())
+    {
+        error = "No se pudo escribir en la carpeta de destino";
+        return false;
+    }
+
     const juce::File source (track.path);
     const auto extension = exportExtension (format);
     const auto target = entryOfFolder (folder, buildFileName (pattern, track.sheet, track.path) + extension);
@@ -140,8 +153,8 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
 
     auto fail = [&] (const juce::String& message)
     {
-        temporary.deleteFile();
-        error = message;
+        held.removeEntry (temporary.getFileName());
+        error = message != cancelledText && !held.isStillAt() ? juce::String::fromUTF8 (folderChangedText) : message;
         return false;
     };
 
@@ -195,12 +208,13 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
         }
     }
 
+    // The steps below reach the temporary by its path, which must still lead into the folder.
     juce::String tagError;
-    if (!saveTagSheetSafely (temporary, track.sheet, tagError))
+    if (!held.isStillAt() || !saveTagSheetSafely (temporary, track.sheet, tagError))
         return fail (tagError);
 
     // One rename: an earlier export under this name is replaced in a single step, or stays as it was.
-    if (!replaceFileDurably (temporary, target))
+    if (!held.isStillAt() || !replaceFileDurably (temporary, target))
         return fail ("No se pudo crear " + target.getFileName());
 
     outPath = target.getFullPathName();

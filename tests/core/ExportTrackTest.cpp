@@ -279,6 +279,39 @@ TEST_F (ExportTrack, ATitleStartingWithATildeExportsIntoTheFolder)
     EXPECT_EQ (exportedNames(), juce::StringArray ({"Intro.flac", "Intro.mp3", "Intro.wav"}));
 }
 
+// The export folder renamed or removed while a file is written into it.
+TEST_F (ExportTrack, AFolderRenamedOrRemovedMeanwhileKeepsNoTemporaryAndSaysSo)
+{
+    const auto file = signal ("largo.flac", 44100, 2, 16, 44100 * 2);
+    const auto moved = dir.file ("movida");
+    for (const bool removed : {false, true})
+        for (const int format : {sx::ExportWav, sx::ExportMp3, sx::ExportFlac})
+        {
+            SCOPED_TRACE (juce::String (removed ? "removed, " : "renamed, ") + sx::exportExtension (format));
+            ASSERT_TRUE (exportDir.createDirectory());
+            int asked = 0;
+            const auto changeFolder = [&]
+            {
+                if (++asked == 2)
+                {
+                    EXPECT_TRUE (removed ? exportDir.deleteRecursively() : exportDir.moveFileTo (moved));
+                }
+                return false;
+            };
+            juce::String outPath, error;
+            EXPECT_FALSE (run (trackFor (file), format, outPath, error, changeFolder));
+            EXPECT_EQ (error, juce::String::fromUTF8 (
+                                  "La carpeta de destino cambió de nombre o se borró durante la exportación"));
+            EXPECT_TRUE (outPath.isEmpty());
+            EXPECT_FALSE (exportDir.exists());
+            if (!removed) // hidden names counted: no ".part" is left
+            {
+                EXPECT_EQ (moved.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+            }
+            moved.deleteRecursively();
+        }
+}
+
 TEST_F (ExportTrack, FlacKeepsRatesAbove192kOrRefusesThem)
 {
     juce::String outPath, error;
