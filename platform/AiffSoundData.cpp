@@ -14,7 +14,7 @@ namespace
     constexpr int aiffCVersion = (int)0xa2805140;
 } // namespace
 
-std::optional<juce::int64> aiffSoundDataStart (juce::InputStream& in)
+std::optional<AiffSoundData> findAiffSoundData (juce::InputStream& in)
 {
     if (!in.setPosition (0) || in.readInt() != chunkName ("FORM"))
         return {};
@@ -24,7 +24,7 @@ std::optional<juce::int64> aiffSoundDataStart (juce::InputStream& in)
     if (type != chunkName ("AIFF") && type != chunkName ("AIFC"))
         return {};
 
-    std::optional<juce::int64> start;
+    std::optional<AiffSoundData> found;
     while (in.getPosition() < formEnd && !in.isExhausted())
     {
         const auto name = in.readInt();
@@ -40,11 +40,12 @@ std::optional<juce::int64> aiffSoundDataStart (juce::InputStream& in)
         else if (name == chunkName ("SSND"))
         {
             const auto offset = in.readIntBigEndian();
-            start = in.getPosition() + 4 + offset;
+            const auto total = in.getTotalLength();
+            found = AiffSoundData{in.getPosition() + 4 + offset, total >= 0 ? juce::jmin (chunkEnd, total) : chunkEnd};
         }
         in.setPosition (chunkEnd + (chunkEnd & 1));
     }
-    return start;
+    return found;
 }
 
 } // namespace sx

@@ -26,6 +26,10 @@ namespace
     constexpr int ioBufferSize = 65536;
     // The most samples a packet of a codec that does not say its frame size can hold.
     constexpr juce::int64 maxFrameSamples = 65536;
+    // The frames' worth an MP4 track's length may be shorter than its packets: the padding of the last frame, and
+    // for AAC the encoder delay at the start (2112 samples).
+    constexpr juce::int64 trimmedFrames = 1;
+    constexpr juce::int64 trimmedAacFrames = 4;
 
     int readFromStream (void* opaque, uint8_t* buffer, int size)
     {
@@ -56,6 +60,28 @@ namespace
         if (target < 0 || !in->setPosition (target))
             return AVERROR (EIO);
         return target;
+    }
+
+    // The bytes an MPEG audio layer III frame takes by its own header; 0 when the header does not say (free
+    // format, another layer, reserved codes).
+    int mp3FrameBytes (const uint8_t* frame, int size)
+    {
+        if (size < 4 || frame[0] != 0xff || (frame[1] & 0xe0) != 0xe0 || ((frame[1] >> 1) & 3) != 1)
+            return 0;
+        const int version = (frame[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        const int bitrateIndex = frame[2] >> 4;
+        const int rateIndex = (frame[2] >> 2) & 3;
+        if (version == 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+            return 0;
+
+        static constexpr int mpeg1Kbps[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+        static constexpr int mpeg2Kbps[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+        static constexpr int mpeg1Rates[3] = {44100, 48000, 32000};
+        const bool mpeg1 = version == 3;
+        const int bitrate = 1000 * (mpeg1 ? mpeg1Kbps : mpeg2Kbps)[bitrateIndex];
+        const int rate = mpeg1Rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+        const int padding = (frame[2] >> 1) & 1;
+        return (mpeg1 ? 144 : 72) * bitrate / rate + padding;
     }
 
     bool isOneOf (const char* name, std::initializer_list<const char*> names)
@@ -191,17 +217,40 @@ bool FfmpegAudioReader::open()
         else
             return false;
 
-        // A damaged time scale or sample table claims any length (a time scale of 2^31 read as hours of
-        // silence); the stream cannot decode to more than its packets hold, each at most twice its codec's frame.
-        const auto packets = (juce::int64)avformat_index_get_entries_count (stream);
-        const auto frameSize = stream->codecpar->frame_size;
-        if (packets > 0)
-            lengthInSamples = juce::jmin (lengthInSamples, packets * 2 * (frameSize > 0 ? frameSize : maxFrameSamples));
-
         // The demuxer stands at the first packet after opening.
         positioned = true;
     }
-    return decodeFirstFrame();
+    if (!decodeFirstFrame())
+        return false;
+    if (!seekByPacketScan)
+        limitLengthToPackets();
+    return true;
+}
+
+void FfmpegAudioReader::limitLengthToPackets()
+{
+    // A damaged time scale or sample table claims any length (a time scale of 2^31 read as hours of silence, a
+    // sample size table of one entry for a whole track): the stream cannot decode to more than the packets that
+    // lie in the file hold, each at most a frame as large as the codec's or the first one decoded. The tables that
+    // promise more are damaged.
+    auto* stream = container->streams[streamIndex];
+    const auto fileLength = input->getTotalLength();
+    const auto entries = avformat_index_get_entries_count (stream);
+    juce::int64 held = 0;
+    for (int i = 0; i < entries; ++i)
+        if (const auto* entry = avformat_index_get_entry (stream, i);
+            entry != nullptr && (fileLength < 0 || entry->pos + entry->size <= fileLength))
+            ++held;
+
+    const auto frameSamples = juce::jmax ((juce::int64)stream->codecpar->frame_size, (juce::int64)frameLength);
+    const auto most = held * (frameSamples > 0 ? frameSamples : maxFrameSamples);
+    // Fewer samples than the packets hold by more than an encoder's delay and padding take: the time table has
+    // lost what its packets hold (a decoder gives them all).
+    const auto trimmed = stream->codecpar->codec_id == AV_CODEC_ID_AAC ? trimmedAacFrames : trimmedFrames;
+    const auto least = (held - trimmed) * frameSamples;
+    if (held < entries || lengthInSamples > most || lengthInSamples < least)
+        damaged = true;
+    lengthInSamples = juce::jmin (lengthInSamples, most);
 }
 
 bool FfmpegAudioReader::findAudioStream()
@@ -265,6 +314,8 @@ bool FfmpegAudioReader::decodeFirstFrame()
 bool FfmpegAudioReader::scanPackets()
 {
     juce::int64 total = 0, skipAtStart = 0, discardAtEnd = 0;
+    int broken = 0;
+    bool lastWasWhole = true;
 
     while (av_read_frame (container.get(), packet.get()) >= 0)
     {
@@ -280,15 +331,26 @@ bool FfmpegAudioReader::scanPackets()
                 discardAtEnd += (juce::int64)AV_RL32 (skip + 4);
             }
 
-            if (packetStarts.empty() && packet->data != nullptr)
-                firstPacketHead.assign (packet->data, packet->data + juce::jmin (packet->size, 16));
-            if (packet->pos >= 0)
-                packetStarts.push_back ({packet->pos, total});
-            total += packetSamples();
+            // A broken frame is left out of the positions, the length and every decode.
+            lastWasWhole = packetIsWhole();
+            if (lastWasWhole)
+            {
+                if (packetStarts.empty() && packet->data != nullptr)
+                    firstPacketHead.assign (packet->data, packet->data + juce::jmin (packet->size, 16));
+                if (packet->pos >= 0)
+                    packetStarts.push_back ({packet->pos, total});
+                total += packetSamples();
+            }
+            else
+            {
+                ++broken;
+            }
         }
         av_packet_unref (packet.get());
     }
 
+    // Only the very last frame may be cut short without the stream being damaged.
+    damaged = broken > (lastWasWhole ? 0 : 1);
     if (packetStarts.empty())
         return false;
 
@@ -332,6 +394,25 @@ bool FfmpegAudioReader::seekTo (juce::int64 sample)
     return ok;
 }
 
+bool FfmpegAudioReader::packetIsWhole() const
+{
+    if (packet->data == nullptr)
+        return true;
+    const auto codecId = container->streams[streamIndex]->codecpar->codec_id;
+    if (codecId == AV_CODEC_ID_FLAC)
+        return isWholeFlacFrame (packet->data, (size_t)packet->size);
+    if (codecId == AV_CODEC_ID_MP3)
+        return packet->size >= mp3FrameBytes (packet->data, packet->size);
+    return true;
+}
+
+const FfmpegAudioReader::PacketStart* FfmpegAudioReader::scannedStart() const
+{
+    auto it = std::lower_bound (packetStarts.begin(), packetStarts.end(), packet->pos,
+                                [] (const PacketStart& p, juce::int64 pos) { return p.bytePos < pos; });
+    return it != packetStarts.end() && it->bytePos == packet->pos ? &*it : nullptr;
+}
+
 juce::int64 FfmpegAudioReader::packetSamples() const
 {
     // The FLAC demuxer counts time in the stream header's sample rate while the parser times each frame at the
@@ -353,10 +434,8 @@ void FfmpegAudioReader::stampPacket()
     juce::int64 start = nextPacketSample;
     if (seekByPacketScan)
     {
-        auto it = std::lower_bound (packetStarts.begin(), packetStarts.end(), packet->pos,
-                                    [] (const PacketStart& p, juce::int64 pos) { return p.bytePos < pos; });
-        if (it != packetStarts.end() && it->bytePos == packet->pos)
-            start = it->firstSample;
+        if (const auto* scanned = scannedStart())
+            start = scanned->firstSample;
     }
     else if (packet->pts != AV_NOPTS_VALUE)
     {
@@ -397,10 +476,12 @@ bool FfmpegAudioReader::decodeNextFrame()
             continue;
         }
 
-        if (packet->stream_index == streamIndex)
+        // A packet the scan left out is never decoded: it is not in the length.
+        const bool leftOut = seekByPacketScan && packet->pos >= 0 && scannedStart() == nullptr;
+        if (packet->stream_index == streamIndex && !leftOut)
         {
             stampPacket();
-            // A broken packet is skipped; its samples read as silence.
+            // A packet the decoder refuses leaves a gap, which fails the read that meets it.
             avcodec_send_packet (decoder.get(), packet.get());
         }
         av_packet_unref (packet.get());
@@ -483,9 +564,11 @@ bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
     while (done < numSamples)
     {
         const int wanted = numSamples - done;
-        if (position >= lengthInSamples || position < 0 || (unreachableFrom >= 0 && position >= unreachableFrom))
+        const bool unreachable = unreachableFrom >= 0 && position >= unreachableFrom && position < lengthInSamples;
+        if (position >= lengthInSamples || position < 0 || unreachable)
         {
             const auto outside = position < 0 ? (int)juce::jmin ((juce::int64)wanted, -position) : wanted;
+            ok = ok && !unreachable;
             clear (done, outside);
             done += outside;
             position += outside;
@@ -528,8 +611,8 @@ bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
         if (!decodeNextFrame())
         {
             // Past the last decodable frame: what the container announced but did not deliver reads as silence,
-            // from now on without decoding the rest of the file again.
-            ok = endOfStream;
+            // from now on without decoding the rest of the file again, and fails every read.
+            ok = false;
             if (endOfStream)
                 unreachableFrom = unreachableFrom < 0 ? position : juce::jmin (unreachableFrom, position);
             clear (done, numSamples - done);
@@ -541,6 +624,7 @@ bool FfmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
         {
             // A gap left by a broken packet.
             const auto gap = (int)juce::jmin ((juce::int64)wanted, frameStart - position);
+            ok = false;
             clear (done, gap);
             done += gap;
             position += gap;

@@ -55,8 +55,16 @@ public:
     // False when the stream is not one of the accepted containers, or holds no decodable audio.
     bool open();
 
+    // Reads fail (the samples they cannot give read as silence) where the stream cannot give what it promised: a
+    // packet the decoder refused, or the container's end before the length.
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override;
+
+    // True when opening found audio that fails its checks: a FLAC frame whose CRCs do not match, or any frame cut
+    // short but the very last (which an interrupted copy or recording leaves, and which is left out); an MP4 whose
+    // sample tables promise more than its packets hold, or packets that lie past the end of the file. Such frames
+    // and packets are left out of the length and out of every read.
+    bool holdsDamage() const { return damaged; }
 
 private:
     struct PacketStart
@@ -72,6 +80,10 @@ private:
     // claims what the frames do not hold. A stream of which no frame decodes cannot be read.
     bool decodeFirstFrame();
     bool scanPackets();
+    bool packetIsWhole() const;
+    // The scanned start of the packet just read; nullptr when the scan left it out or never saw it.
+    const PacketStart* scannedStart() const;
+    void limitLengthToPackets();
     bool seekTo (juce::int64 sample);
     bool decodeNextFrame();
     bool takeFrame();
@@ -107,6 +119,7 @@ private:
     bool positioned = false;
     bool draining = false;
     bool endOfStream = false;
+    bool damaged = false;
 
     JUCE_DECLARE_NON_COPYABLE (FfmpegAudioReader)
 };

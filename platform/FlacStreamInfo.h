@@ -15,7 +15,16 @@ constexpr size_t flacStreamInfoSize = 34;
 // changing nothing, when the bytes are not a frame header.
 bool fitStreamInfoToFrame (uint8_t* streamInfo, const uint8_t* frame, size_t frameSize);
 
-// The samples a FLAC frame holds by its own header; 0 when the bytes are not a frame header.
+// The samples a FLAC frame holds by its own header; 0 when the bytes do not start with a whole frame header: one
+// whose codes are none the format reserves and whose CRC-8 matches.
 int flacFrameSamples (const uint8_t* frame, size_t frameSize);
+
+// True when the bytes are exactly one FLAC frame: a whole header, and a CRC-16 over the frame that matches its
+// last two bytes. A damaged frame, or one cut off, fails; a decoder would otherwise turn it into noise.
+bool isWholeFlacFrame (const uint8_t* frame, size_t frameSize);
+
+// True when the bytes of a FLAC file ("fLaC", its metadata blocks, then its frames) hold a whole first frame,
+// followed by the next frame's header or by the end of the file. Says without decoding that a file holds audio.
+bool flacAudioStartsWithWholeFrame (const uint8_t* file, size_t size);
 
 } // namespace sx

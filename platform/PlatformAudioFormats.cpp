@@ -2,6 +2,8 @@
 
 #include "platform/AiffSoundData.h"
 #include "platform/FfmpegAudioFormat.h"
+#include "platform/FfmpegAudioReader.h"
+#include "platform/WavFormatChunk.h"
 
 #include <cmath>
 
@@ -19,7 +21,7 @@ namespace
     bool describesAudio (const juce::AudioFormatReader& reader)
     {
         return reader.numChannels >= 1 && reader.numChannels <= maxChannels && std::isfinite (reader.sampleRate) &&
-               reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate && reader.lengthInSamples >= 0;
+               reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate;
     }
 
     // JUCE's WAV and AIFF readers copy samples of 8, 16, 24 or 32 bits, floats of 32 only. For any other size they
@@ -49,10 +51,9 @@ namespace
         return after < reader.input->getTotalLength() && after >= bytesPerFrame (reader) ? after : -1;
     }
 
-    void limitLength (juce::AudioFormatReader& reader, juce::int64 dataStart)
+    void limitLength (juce::AudioFormatReader& reader, juce::int64 dataStart, juce::int64 dataEnd)
     {
-        const auto held =
-            juce::jmax ((juce::int64)0, (reader.input->getTotalLength() - dataStart) / bytesPerFrame (reader));
+        const auto held = juce::jmax ((juce::int64)0, (dataEnd - dataStart) / bytesPerFrame (reader));
         reader.lengthInSamples = juce::jmin (reader.lengthInSamples, held);
     }
 
@@ -64,10 +65,11 @@ namespace
 
     // JUCE's WAV reader takes its length from the data chunk's size field, which a damaged or unfinished file
     // sets to anything (0xFFFFFFFF reads as hours): the frames the file holds after the first one count instead.
-    // A stream that ends within the first frame counts as holding none.
+    // A stream that ends within the first frame counts as holding none. A format chunk cut short leaves JUCE's
+    // reader guessing at the sample format, and the file is not read.
     bool limitWavLength (juce::AudioFormatReader& reader)
     {
-        if (!readsItsSamples (reader))
+        if (!readsItsSamples (reader) || !wavFormatChunkIsWhole (*reader.input))
             return false;
         if (reader.lengthInSamples > 0)
         {
@@ -75,23 +77,27 @@ namespace
             if (after < 0)
                 reader.lengthInSamples = 0;
             else
-                limitLength (reader, after - bytesPerFrame (reader));
+                limitLength (reader, after - bytesPerFrame (reader), reader.input->getTotalLength());
         }
         return true;
     }
 
-    // JUCE's AIFF reader limits its length to the sound data chunk's size field, which may claim more than the
-    // file holds, and reads from an unset position when it found no such chunk: the chunks are walked here too,
-    // and the reader must read its first frame from where the walk says the samples start.
+    // JUCE's AIFF reader takes its length from the frame count of the common chunk, limited by the sound data
+    // chunk's size with that chunk's own 8-byte header counted as samples, and reads from an unset position when
+    // it found no such chunk: the chunks are walked here too, the reader must read its first frame from where the
+    // walk says the samples start, and only the frames inside the chunk (and the file) count.
     bool limitAiffLength (juce::AudioFormatReader& reader)
     {
-        const auto start = aiffSoundDataStart (*reader.input);
-        if (!readsItsSamples (reader) || !start || *start < 0)
+        const auto data = findAiffSoundData (*reader.input);
+        if (!readsItsSamples (reader) || !data || data->start < 0)
             return false;
-        if (reader.lengthInSamples > 0 && *start + bytesPerFrame (reader) < reader.input->getTotalLength() &&
-            positionAfterFirstFrame (reader) != *start + bytesPerFrame (reader))
+        // The frame count is unsigned; JUCE reads one of 2^31 or more as negative.
+        if (reader.lengthInSamples < 0)
+            reader.lengthInSamples = (juce::uint32)reader.lengthInSamples;
+        if (reader.lengthInSamples > 0 && data->start + bytesPerFrame (reader) < reader.input->getTotalLength() &&
+            positionAfterFirstFrame (reader) != data->start + bytesPerFrame (reader))
             return false;
-        limitLength (reader, *start);
+        limitLength (reader, data->start, data->end);
         return true;
     }
 
@@ -110,7 +116,7 @@ namespace
 
             // A WAV may wrap another format (JUCE hands Ogg Vorbis inside WAV to the Ogg reader).
             const bool own = reader->getFormatName() == this->getFormatName();
-            if (describesAudio (*reader) && (!own || checkLength (*reader)))
+            if (describesAudio (*reader) && (!own || checkLength (*reader)) && reader->lengthInSamples >= 0)
                 return reader.release();
 
             if (!deleteStreamIfOpeningFails)
@@ -153,6 +159,12 @@ void registerPlatformAudioFormats (juce::AudioFormatManager& formats)
     add (std::make_unique<Checked<FfmpegFlacAudioFormat, keepLength>>());
     add (std::make_unique<Checked<juce::OggVorbisAudioFormat, keepLength>>());
     formats.registerFormat (new Checked<FfmpegAudioFormat, keepLength>(), formats.getNumKnownFormats() == 0);
+}
+
+bool holdsDamagedAudio (const juce::AudioFormatReader& reader)
+{
+    const auto* decoded = dynamic_cast<const FfmpegAudioReader*> (&reader);
+    return decoded != nullptr && decoded->holdsDamage();
 }
 
 } // namespace sx

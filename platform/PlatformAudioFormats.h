@@ -13,4 +13,11 @@ namespace sx
 // cannot be read.
 void registerPlatformAudioFormats (juce::AudioFormatManager& formats);
 
+// True when a reader these formats gave out found, as it opened, audio that fails its checks (see
+// FfmpegAudioReader::holdsDamage). Its reads also fail where they meet audio the file promised and does not give.
+bool holdsDamagedAudio (const juce::AudioFormatReader& reader);
+
+// What the analysis and the export of such a source say, in UTF-8.
+inline const char* const damagedAudioText = "El audio de origen está dañado";
+
 } // namespace sx
