@@ -3,6 +3,7 @@
 #include "analysis/BlockPipeline.h"
 #include "analysis/FileMeasures.h"
 #include "analysis/OnsetEnvelope.h"
+#include "platform/PlatformAudioFormats.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,12 +36,27 @@ namespace
         unsigned channels = 0;
     };
 
-    bool open (juce::AudioFormatManager& formats, const juce::File& file, OpenFile& out)
+    enum class Outcome
+    {
+        done,
+        cancelled,
+        damaged,
+        noThreads
+    };
+
+    bool open (juce::AudioFormatManager& formats, const juce::File& file, OpenFile& out, juce::String& error)
     {
         out.reader.reset (formats.createReaderFor (file));
 
         if (out.reader == nullptr)
             return false;
+
+        // Damaged audio is not measured: its figures would pass for the master's.
+        if (holdsDamagedAudio (*out.reader))
+        {
+            error = juce::String::fromUTF8 (damagedAudioText);
+            return false;
+        }
 
         out.sampleRate = out.reader->sampleRate;
         out.length = out.reader->lengthInSamples;
@@ -85,31 +101,34 @@ namespace
     };
 
     // Reads the file block by block into the block nextBlock gives, asking shouldCancel before each and
-    // reporting the fraction read after each, and hands each to measure. False when cancelled.
-    bool readFile (OpenFile& f, Measures& m, const std::function<bool()>& shouldCancel,
-                   const std::function<void (float)>& onProgress, const std::function<FileBlock&()>& nextBlock,
-                   const std::function<void (FileBlock&)>& measure)
+    // reporting the fraction read after each, and hands each to measure. Stops at a block the reader cannot
+    // deliver: the file does not hold the audio it promised.
+    Outcome readFile (OpenFile& f, Measures& m, const std::function<bool()>& shouldCancel,
+                      const std::function<void (float)>& onProgress, const std::function<FileBlock&()>& nextBlock,
+                      const std::function<void (FileBlock&)>& measure)
     {
         for (juce::int64 position = 0; position < f.length;)
         {
             if (shouldCancel && shouldCancel())
-                return false;
+                return Outcome::cancelled;
 
             auto& block = nextBlock();
-            readBlock (*f.reader, position, (int)std::min<juce::int64> (blockSize, f.length - position), m.history,
-                       block);
+            const bool delivered = readBlock (
+                *f.reader, position, (int)std::min<juce::int64> (blockSize, f.length - position), m.history, block);
             measure (block);
+            if (!delivered)
+                return Outcome::damaged;
             position = block.end;
 
             if (onProgress)
                 onProgress ((float)position / (float)f.length);
         }
 
-        return true;
+        return Outcome::done;
     }
 
-    bool analyseOnCallingThread (OpenFile& f, AnalysisResult& result, const std::function<bool()>& shouldCancel,
-                                 const std::function<void (float)>& onProgress)
+    Outcome analyseOnCallingThread (OpenFile& f, AnalysisResult& result, const std::function<bool()>& shouldCancel,
+                                    const std::function<void (float)>& onProgress)
     {
         Measures m (f.sampleRate);
         auto block = std::make_unique<FileBlock> (f.channels);
@@ -121,12 +140,11 @@ namespace
             m.tracker.process (b);
         };
 
-        if (!readFile (
-                f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *block; }, measure))
-            return false;
-
-        m.writeResult (f, result);
-        return true;
+        const auto outcome = readFile (
+            f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *block; }, measure);
+        if (outcome == Outcome::done)
+            m.writeResult (f, result);
+        return outcome;
     }
 
     // The onset spectra of one block, computed by the consumers and summed up in order when the block retires.
@@ -135,13 +153,6 @@ namespace
         std::vector<float> compressed = std::vector<float> ((size_t)(framesPerBlock * OnsetFrameMagnitudes::bins));
 
         float* frame (int j) { return compressed.data() + (size_t)j * OnsetFrameMagnitudes::bins; }
-    };
-
-    enum class Outcome
-    {
-        done,
-        cancelled,
-        noThreads
     };
 
     // The measures side by side, each seeing every block in order: the tracker on a thread of its own, the
@@ -195,14 +206,15 @@ namespace
             return Outcome::noThreads;
         }
 
-        if (!readFile (
-                f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *blocks[(size_t)pipeline->acquire()]; },
-                [&] (FileBlock& block)
-                {
-                    pipeline->publish();
-                    m.peaks.process (block);
-                }))
-            return Outcome::cancelled;
+        const auto outcome = readFile (
+            f, m, shouldCancel, onProgress, [&]() -> FileBlock& { return *blocks[(size_t)pipeline->acquire()]; },
+            [&] (FileBlock& block)
+            {
+                pipeline->publish();
+                m.peaks.process (block);
+            });
+        if (outcome != Outcome::done)
+            return outcome;
 
         pipeline->finish();
         m.writeResult (f, result);
@@ -211,32 +223,37 @@ namespace
 } // namespace
 
 bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
-                  std::function<bool()> shouldCancel, std::function<void (float)> onProgress)
+                  std::function<bool()> shouldCancel, std::function<void (float)> onProgress, juce::String& error)
 {
     OpenFile f;
 
-    if (!open (formats, file, f))
+    if (!open (formats, file, f, error))
         return false;
 
-    switch (analyseInParallel (f, result, shouldCancel, onProgress))
-    {
-        case Outcome::done:
-            return true;
-        case Outcome::cancelled:
-            return false;
-        case Outcome::noThreads:
-            break;
-    }
-
+    auto outcome = analyseInParallel (f, result, shouldCancel, onProgress);
     // No threads to be had: the same measures one after the other.
-    return analyseOnCallingThread (f, result, shouldCancel, onProgress);
+    if (outcome == Outcome::noThreads)
+        outcome = analyseOnCallingThread (f, result, shouldCancel, onProgress);
+
+    if (outcome == Outcome::damaged)
+        error = juce::String::fromUTF8 (damagedAudioText);
+    return outcome == Outcome::done;
+}
+
+bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
+                  std::function<bool()> shouldCancel, std::function<void (float)> onProgress)
+{
+    juce::String ignored;
+    return analyseFile (formats, file, result, std::move (shouldCancel), std::move (onProgress), ignored);
 }
 
 bool analyseFileOnCallingThread (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
                                  std::function<bool()> shouldCancel, std::function<void (float)> onProgress)
 {
     OpenFile f;
-    return open (formats, file, f) && analyseOnCallingThread (f, result, shouldCancel, onProgress);
+    juce::String ignored;
+    return open (formats, file, f, ignored) &&
+           analyseOnCallingThread (f, result, shouldCancel, onProgress) == Outcome::done;
 }
 
 } // namespace sx

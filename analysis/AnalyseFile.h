@@ -18,6 +18,11 @@ namespace sx
 bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
                   std::function<bool()> shouldCancel, std::function<void (float)> onProgress);
 
+// The same, and on a failure that the user should hear of (a source whose audio is damaged, or does not hold
+// what it promised) its Spanish text in error; other failures leave error as it was.
+bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,
+                  std::function<bool()> shouldCancel, std::function<void (float)> onProgress, juce::String& error);
+
 // The same analysis with every measure on the calling thread, one after the other, the reference that
 // the parallel analysis must equal bit for bit.
 bool analyseFileOnCallingThread (juce::AudioFormatManager& formats, const juce::File& file, AnalysisResult& result,

@@ -50,14 +50,15 @@ FileBlock::FileBlock (unsigned channelCount)
 {
 }
 
-void readBlock (juce::AudioFormatReader& reader, juce::int64 position, int count, std::vector<float>& history,
+bool readBlock (juce::AudioFormatReader& reader, juce::int64 position, int count, std::vector<float>& history,
                 FileBlock& block)
 {
     block.count = count;
     block.end = position + count;
 
-    // A block the reader could not deliver is measured as silence rather than as stale buffer contents.
-    if (!reader.read (&block.channels, 0, count, position, true, true))
+    // A block the reader could not deliver holds silence rather than stale buffer contents.
+    const bool delivered = reader.read (&block.channels, 0, count, position, true, true);
+    if (!delivered)
         block.channels.clear (0, count);
 
     float* left = block.channels.getWritePointer (0);
@@ -78,6 +79,7 @@ void readBlock (juce::AudioFormatReader& reader, juce::int64 position, int count
         std::copy (left, left + count, m);
 
     std::copy (ext + count, ext + count + onsetHistory, history.begin());
+    return delivered;
 }
 
 PeaksAndLoudness::PeaksAndLoudness (double sampleRate)

@@ -36,9 +36,9 @@ struct FileBlock
     const float* mono() const { return monoWithHistory.data() + onsetHistory; }
 };
 
-// Reads count samples at position; a block the reader cannot deliver is measured as silence. The mono
-// history is taken from history and then replaced by this block's last onsetHistory mono samples.
-void readBlock (juce::AudioFormatReader& reader, juce::int64 position, int count, std::vector<float>& history,
+// Reads count samples at position; a block the reader cannot deliver holds silence, and false is returned. The
+// mono history is taken from history and then replaced by this block's last onsetHistory mono samples.
+bool readBlock (juce::AudioFormatReader& reader, juce::int64 position, int count, std::vector<float>& history,
                 FileBlock& block);
 
 // Sample peak, true peak (4x) and K-weighted 100 ms mean squares of channels 0 and 1.

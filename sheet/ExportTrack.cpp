@@ -5,6 +5,7 @@
 #include "platform/FileReplace.h"
 #include "platform/FolderEntry.h"
 #include "platform/HeldFolder.h"
+#include "platform/PlatformAudioFormats.h"
 #include "sheet/FailureTrackingStream.h"
 #include "sheet/Mp3Encoder.h"
 #include "sheet/NamingPatterns.h"
@@ -75,7 +76,8 @@ namespace
             bool written = false;
             if (reader.usesFloatingPointData)
             {
-                reader.read (&block, 0, n, pos, true, true);
+                if (!reader.read (&block, 0, n, pos, true, true))
+                    return juce::String::fromUTF8 (damagedAudioText);
                 // The writer clips at full scale, but turns NaN into a click of half scale.
                 for (int c = 0; c < (int)channels; ++c)
                     holdInRange (block.getWritePointer (c), n, 1.0f);
@@ -83,7 +85,8 @@ namespace
             }
             else
             {
-                reader.read (intChannels.data(), readerChannels, pos, n, false);
+                if (!reader.read (intChannels.data(), readerChannels, pos, n, false))
+                    return juce::String::fromUTF8 (damagedAudioText);
                 written = writer->write (const_cast<const int**> (intChannels.data()), n);
             }
             pos += n;
@@ -164,6 +167,12 @@ bool exportTrack (juce::AudioFormatManager& formats, const TrackData& track, int
     if (reader == nullptr || reader->lengthInSamples <= 0)
     {
         error = "No se pudo leer el audio de " + source.getFileName();
+        return false;
+    }
+    // A damaged master is never handed on as if it were whole.
+    if (holdsDamagedAudio (*reader))
+    {
+        error = juce::String::fromUTF8 (damagedAudioText);
         return false;
     }
 

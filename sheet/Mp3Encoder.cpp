@@ -1,5 +1,6 @@
 #include "sheet/Mp3Encoder.h"
 
+#include "platform/PlatformAudioFormats.h"
 #include "sheet/SampleRange.h"
 
 #include <lame/lame.h>
@@ -82,7 +83,11 @@ bool encodeMp3 (juce::AudioFormatReader& reader, juce::OutputStream& out, juce::
         }
 
         const auto n = (int)juce::jmin ((juce::int64)blockSamples, reader.lengthInSamples - pos);
-        reader.read (&block, 0, n, pos, true, true);
+        if (!reader.read (&block, 0, n, pos, true, true))
+        {
+            error = juce::String::fromUTF8 (damagedAudioText);
+            return false;
+        }
         for (int c = 0; c < channelsUsed; ++c)
             holdInRange (block.getWritePointer (c), n, maxAmplitude);
 

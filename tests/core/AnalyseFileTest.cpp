@@ -248,24 +248,23 @@ private:
     bool fails;
 };
 
-TEST_F (AnalyseFile, FailedBlockReadIsMeasuredAsSilence)
+// A block the reader cannot deliver is audio the file promised and does not hold: measuring it as silence would
+// pass the damage off as the master's own figures.
+TEST_F (AnalyseFile, FailedBlockReadFailsTheAnalysisAsDamagedAudio)
 {
     const auto file = dir.file ("x.bad");
     ASSERT_TRUE (file.replaceWithText ("x"));
-
-    Analysed results[2];
 
     for (bool failing : {false, true})
     {
         juce::AudioFormatManager bad;
         bad.registerFormat (new OneBadBlockFormat (failing), true);
-        results[failing] = analyse (bad, file);
-        ASSERT_TRUE (results[failing].returned);
+        sx::AnalysisResult result;
+        juce::String error = "antes";
+        EXPECT_EQ (sx::analyseFile (bad, file, result, nullptr, nullptr, error), !failing);
+        EXPECT_EQ (result.ok, !failing);
+        EXPECT_EQ (error, failing ? juce::String::fromUTF8 ("El audio de origen está dañado") : "antes");
     }
-
-    EXPECT_EQ (results[1].result.lufsIntegrated, results[0].result.lufsIntegrated);
-    EXPECT_EQ (results[1].result.truePeakDb, results[0].result.truePeakDb);
-    EXPECT_EQ (results[1].result.samplePeakDb, results[0].result.samplePeakDb);
 }
 
 TEST_F (AnalyseFile, TempoAndKeyOfSynthesisedMusic)
@@ -380,8 +379,8 @@ TEST_F (AnalyseFile, ParallelMeasuresEqualOneThreadBitForBit)
     juce::AudioFormatManager failing;
     failing.registerFormat (new OneBadBlockFormat (true), true);
     sx::AnalysisResult parallel, oneThread;
-    EXPECT_TRUE (sx::analyseFile (failing, bad, parallel, nullptr, nullptr));
-    EXPECT_TRUE (sx::analyseFileOnCallingThread (failing, bad, oneThread, nullptr, nullptr));
+    EXPECT_FALSE (sx::analyseFile (failing, bad, parallel, nullptr, nullptr));
+    EXPECT_FALSE (sx::analyseFileOnCallingThread (failing, bad, oneThread, nullptr, nullptr));
     expectBitIdentical (parallel, oneThread, "failed block");
 
     EXPECT_EQ (threadCount(), threadsBefore);
