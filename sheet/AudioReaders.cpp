@@ -1,5 +1,6 @@
 #include "sheet/AudioReaders.h"
 
+#include "platform/FlacStreamInfo.h"
 #include "platform/PlatformAudioFormats.h"
 #include "sheet/TagSheet.h"
 
@@ -27,6 +28,29 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
     if (stream == nullptr)
         return nullptr;
     return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
+}
+
+double heldAudioSeconds (const juce::File& file, double claimedSeconds)
+{
+    const auto name = formatNameForPath (file.getFullPathName());
+    if (name == "FLAC")
+    {
+        const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+        if (mapped.getData() != nullptr &&
+            flacAudioStartsWithWholeFrame (static_cast<const uint8_t*> (mapped.getData()), mapped.getSize()))
+            return claimedSeconds;
+    }
+    else if (name != "WAV" && name != "AIFF")
+    {
+        return claimedSeconds;
+    }
+
+    // The readers of plain samples find their length in the file's own structure; a FLAC reader in its frames.
+    const auto reader = openAudioReader (file);
+    if (reader == nullptr)
+        return 0.0;
+    const auto held = (double)reader->lengthInSamples / reader->sampleRate;
+    return name == "FLAC" ? juce::jmin (claimedSeconds, held) : held;
 }
 
 } // namespace sx

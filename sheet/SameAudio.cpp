@@ -1,6 +1,7 @@
 #include "sheet/SameAudio.h"
 
 #include "platform/FfmpegPackets.h"
+#include "platform/FlacStreamInfo.h"
 #include "sheet/AudioReaders.h"
 #include "sheet/TagSheet.h"
 
@@ -170,19 +171,41 @@ namespace
         return findAudioBytes (original, a, readerA, bytesA) && findAudioBytes (copy, b, readerB, bytesB) &&
                bytesA == bytesB;
     }
+
+    // True when the FLAC file's audio starts with a whole frame, found without a reader.
+    bool startsWithWholeFrame (const juce::File& file)
+    {
+        juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+        return mapped.getData() != nullptr &&
+               flacAudioStartsWithWholeFrame (static_cast<const juce::uint8*> (mapped.getData()), mapped.getSize());
+    }
+
+    bool holdsAudio (const juce::File& file)
+    {
+        const auto reader = openAudioReader (file);
+        return reader != nullptr && reader->lengthInSamples > 0;
+    }
 } // namespace
 
 bool decodesToSameAudio (const juce::File& original, const juce::File& copy)
 {
     // FLAC frames that are byte for byte the same decode alike whichever reader decodes them, and opening
-    // a FLAC reader scans every frame: they are compared before any reader opens.
+    // a FLAC reader scans every frame: they are compared before any reader opens. Bytes without a single
+    // whole frame are no audio, and nothing could say what the copy holds of it; a damaged first frame
+    // leaves the reader to say whether any frame follows.
     if (original.hasFileExtension ("flac") && sameAudioBytes (original, nullptr, copy, nullptr))
-        return true;
+        return startsWithWholeFrame (original) || holdsAudio (original);
 
     const auto a = openAudioReader (original);
     const auto b = openAudioReader (copy);
     if (a == nullptr || b == nullptr || a->numChannels == 0 || !sameLayout (*a, *b))
         return false;
+
+    // Without a frame to decode, only the structure can say that the copy holds the same (no) audio: an
+    // unfinished recording's empty sound chunk with its samples after it decodes to nothing in both, while the
+    // tag chunks written after the chunk header push those samples out of the file's structure.
+    if (a->lengthInSamples == 0)
+        return sameAudioBytes (original, a.get(), copy, b.get());
 
     // Audio bytes that are the same decode alike, and so do MP3 and M4A packets that are the same. Bytes that
     // differ may still decode alike (a trailing tag that moved, a second sound chunk): the decode decides then.

@@ -266,7 +266,10 @@ bool readTagSheet (const juce::File& file, TagSheet& sheet, AudioInfo& info, juc
         return false;
     }
     if (auto* props = ref->audioProperties())
+    {
         readAudioInfo (*props, info);
+        info.lengthSeconds = heldAudioSeconds (file, info.lengthSeconds);
+    }
 
     readSheetOfOpenFile (*ref->file(), sheet);
     return true;

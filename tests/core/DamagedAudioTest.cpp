@@ -1,8 +1,13 @@
 // Readers of damaged files: each test writes a good file, damages its header the way interrupted copies and
 // unfinished recorders do, and reads it through the program's formats.
+#include "analysis/AnalyseFile.h"
+#include "platform/FlacStreamInfo.h"
 #include "platform/PlatformAudioFormats.h"
+#include "sheet/ExportTrack.h"
+#include "sheet/TagFile.h"
 
 #include "support/AudioFixtures.h"
+#include "support/TaggedFiles.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +114,112 @@ TEST (DamagedAudio, FlacStreamHeaderClaimingMoreThanItsFramesReadsWhatTheFramesH
     }
 }
 
+// Where each frame of a FLAC file starts: the sync codes after the stream header that open a whole frame header.
+std::vector<size_t> flacFrameStarts (const juce::MemoryBlock& bytes)
+{
+    const auto* p = static_cast<const juce::uint8*> (bytes.getData());
+    std::vector<size_t> starts;
+    for (size_t i = 4 + 4 + sx::flacStreamInfoSize; i + 16 < bytes.getSize(); ++i)
+        if (p[i] == 0xff && p[i + 1] == 0xf8 && sx::flacFrameSamples (p + i, 16) > 0)
+            starts.push_back (i);
+    return starts;
+}
+
+const juce::String damagedText = juce::String::fromUTF8 ("El audio de origen está dañado");
+
+// What the analysis and a WAV export of a source say: the analysed duration, or the error text of each.
+struct Outcomes
+{
+    double analysedSeconds = -1.0;
+    juce::String analysisError, exportError;
+    juce::int64 exportedFrames = -1;
+};
+
+Outcomes analyseAndExport (sxtest::PlatformFormats& f, const juce::File& source, const juce::File& folder)
+{
+    Outcomes o;
+    sx::AnalysisResult result;
+    if (sx::analyseFile (f.manager, source, result, {}, {}, o.analysisError))
+        o.analysedSeconds = result.durationSeconds;
+
+    sx::TrackData track;
+    track.path = source.getFullPathName();
+    track.sheet.fields[sx::Title] = "Copia";
+    juce::String outPath;
+    if (sx::exportTrack (f.manager, track, sx::ExportWav, folder, "{titulo}", outPath, o.exportError, {}))
+        if (auto exported = f.open (juce::File (outPath)))
+            o.exportedFrames = exported->lengthInSamples;
+    return o;
+}
+
+// A FLAC frame whose header or CRC-16 does not match is damage: it is left out of the length (a decoder would
+// give noise for it, or silence in its place), and the analysis and the export say so instead of handing it on.
+// Only a last frame cut short, as an interrupted copy leaves it, is left out without a word.
+TEST (DamagedAudio, FlacFramesThatFailTheirChecksAreLeftOutAndSaidToBeDamaged)
+{
+    sxtest::TempDir dir;
+    sxtest::PlatformFormats f;
+    constexpr juce::int64 frames = 30000, blockSize = 4096, lastBlock = frames % blockSize;
+    juce::FlacAudioFormat flac;
+    const auto good = dir.file ("good.flac");
+    ASSERT_TRUE (sxtest::writeSignalFile (flac, good, 44100, 2, 16, frames));
+    const auto starts = flacFrameStarts (bytesOf (good));
+    ASSERT_EQ (starts.size(), (size_t)((frames + blockSize - 1) / blockSize));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::MemoryBlock&)> damage;
+        juce::int64 held; // at most, when damaged
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"block size code 0xff", [&] (juce::MemoryBlock& b) { poke (b, starts[2] + 2, {0xff}); }, frames - blockSize,
+         true},
+        {"reserved channel code", [&] (juce::MemoryBlock& b) { poke (b, starts[2] + 3, {0xb8}); }, frames - blockSize,
+         true},
+        {"64 bytes of a frame overwritten",
+         [&] (juce::MemoryBlock& b)
+         {
+             for (size_t i = 0; i < 64; ++i)
+                 b[starts[3] + 40 + i] = (char)(0x55 + i);
+         },
+         frames - blockSize, true},
+        {"the last frame cut short", [&] (juce::MemoryBlock& b) { b.setSize (starts.back() + 100); },
+         frames - lastBlock, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto bytes = bytesOf (good);
+        c.damage (bytes);
+        const auto file = written (dir.file ("damaged.flac"), bytes);
+        {
+            auto reader = f.open (file);
+            ASSERT_NE (reader, nullptr);
+            // A damaged header hides the frame boundary before it too: the frames around it may go with it.
+            if (c.damaged)
+                EXPECT_LE (reader->lengthInSamples, c.held);
+            else
+                EXPECT_EQ (reader->lengthInSamples, c.held);
+            EXPECT_EQ (sx::holdsDamagedAudio (*reader), c.damaged);
+            readEverywhere (*reader);
+        }
+
+        const auto o = analyseAndExport (f, file, dir.file ("export"));
+        if (c.damaged)
+        {
+            EXPECT_EQ (o.analysisError, damagedText);
+            EXPECT_EQ (o.exportError, damagedText);
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ (o.analysedSeconds, (double)c.held / 44100.0);
+            EXPECT_EQ (o.exportedFrames, c.held);
+        }
+    }
+}
+
 // A field of a chunk, found by the chunk's name, and the bytes written over it.
 struct Field
 {
@@ -161,6 +272,103 @@ TEST (DamagedAudio, PlainSampleLengthIsWhatTheFileHolds)
         ASSERT_NE (reader, nullptr) << c.name;
         EXPECT_EQ (reader->lengthInSamples, juce::jmin (held, (juce::int64)44100)) << c.name;
     }
+}
+
+// COMM claims more frames than SSND holds, and a chunk follows: JUCE counts SSND's own 8-byte header in its size,
+// and the next chunk's header would be read as two frames of audio, a click at the end of every export.
+TEST (DamagedAudio, AiffSoundDataEndsWithItsChunk)
+{
+    sxtest::TempDir dir;
+    sxtest::PlatformFormats f;
+    constexpr juce::int64 frames = 4410;
+    const auto file = dir.file ("chunk after.aiff");
+    auto bytes = damagedSignal (file, frames, {"COMM", 10, {0x00, 0x00, 0x20, 0x00}}); // 8192 frames
+    const char after[] = {'A', 'P', 'P', 'L', 0, 0, 0, 8, 'x', 'x', 'x', 'x', 0x7f, 0x7f, 0x7f, 0x7f};
+    bytes.append (after, sizeof (after));
+    const auto form = (juce::uint32)bytes.getSize() - 8;
+    poke (bytes, 4,
+          {(juce::uint8) (form >> 24), (juce::uint8) (form >> 16), (juce::uint8) (form >> 8), (juce::uint8)form});
+
+    auto reader = f.open (written (file, bytes));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, frames);
+    const auto all = sxtest::readAll (*reader);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (all.getSample (ch, (int)frames - 1), sxtest::SignalReader::sampleAt (ch, frames - 1, 44100), 1e-4);
+}
+
+// The length a sheet's reading shows is the audio the file holds, not what a damaged header claims.
+TEST (DamagedAudio, ReadLengthsFollowTheAudioTheFileHolds)
+{
+    sxtest::TempDir dir;
+    juce::FlacAudioFormat flac;
+    const auto headerOnly = dir.file ("header.flac");
+    ASSERT_TRUE (sxtest::writeSignalFile (flac, headerOnly, 44100, 2, 16, 44100));
+    auto flacBytes = bytesOf (headerOnly);
+    flacBytes.setSize (flacFrameStarts (flacBytes).front());
+
+    struct Case
+    {
+        juce::File file;
+        double seconds;
+    };
+    const Case cases[] = {
+        {written (dir.file ("frames.aiff"),
+                  damagedSignal (dir.file ("frames.aiff"), 44100, {"COMM", 10, {0xff, 0xff, 0xff, 0xff}})),
+         1.0},
+        {written (dir.file ("size.wav"),
+                  damagedSignal (dir.file ("size.wav"), 44100, {"data", 4, {0xff, 0xff, 0xff, 0x7f}})),
+         1.0},
+        {written (headerOnly, flacBytes), 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        sx::TagSheet sheet;
+        sx::AudioInfo info;
+        juce::String error;
+        ASSERT_TRUE (sx::readTagSheet (c.file, sheet, info, error)) << c.file.getFileName();
+        EXPECT_NEAR (info.lengthSeconds, c.seconds, 0.001) << c.file.getFileName();
+    }
+}
+
+// WAVE_FORMAT_EXTENSIBLE whose extension is cut short (cbSize 0): JUCE's reader would take the sample format from
+// the bytes after it, and export the file as a plain copy that no other decoder opens. Whole, it reads.
+TEST (DamagedAudio, WavWithoutItsWholeFormatChunkCannotBeRead)
+{
+    sxtest::TempDir dir;
+    sxtest::PlatformFormats f;
+    juce::WavAudioFormat wav;
+    const auto plain = dir.file ("plain.wav");
+    ASSERT_TRUE (sxtest::writeSignalFile (wav, plain, 44100, 2, 16, 4410));
+    const auto bytes = bytesOf (plain);
+    const auto fmt = offsetOf (bytes, "fmt ");
+    const auto afterFmt = fmt + 8 + 16;
+
+    // The same PCM format as an extensible chunk: the 16 bytes, cbSize, valid bits, channel mask, PCM's GUID.
+    const auto extensible = [&] (juce::uint8 cbSize)
+    {
+        juce::MemoryBlock out (bytes.getData(), fmt);
+        const juce::uint8 chunk[48] = {'f',    'm',  't',  ' ', 40,   0,    0, 0,    0xfe, 0xff, 2,    0,
+                                       0x44,   0xac, 0,    0,   0x10, 0xb1, 2, 0,    4,    0,    16,   0,
+                                       cbSize, 0,    16,   0,   3,    0,    0, 0,    1,    0,    0,    0,
+                                       0,      0,    0x10, 0,   0x80, 0,    0, 0xaa, 0,    0x38, 0x9b, 0x71};
+        out.append (chunk, sizeof (chunk));
+        out.append (static_cast<const char*> (bytes.getData()) + afterFmt, bytes.getSize() - afterFmt);
+        const auto riff = (juce::uint32)out.getSize() - 8;
+        poke (out, 4,
+              {(juce::uint8)riff, (juce::uint8) (riff >> 8), (juce::uint8) (riff >> 16), (juce::uint8) (riff >> 24)});
+        return out;
+    };
+
+    auto whole = f.open (written (dir.file ("whole.wav"), extensible (22)));
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (whole->lengthInSamples, 4410);
+
+    const auto cut = written (dir.file ("cut.wav"), extensible (0));
+    EXPECT_EQ (f.open (cut), nullptr);
+    const auto o = analyseAndExport (f, cut, dir.file ("export"));
+    EXPECT_EQ (o.exportError, "No se pudo leer el audio de cut.wav");
+    EXPECT_LT (o.analysedSeconds, 0.0);
 }
 
 TEST (DamagedAudio, HeadersWithoutAudioJuceReadsSafelyCannotBeRead)
@@ -222,4 +430,71 @@ TEST (DamagedAudio, M4aWhoseTimestampsMisleadTheSeekEndsEveryRead)
     }
 }
 
+// Sample tables that promise other than the packets hold: a sample size table of one entry for the whole track
+// (an independent decoder gives that one packet's samples), a time table covering one sample of its first run
+// (the decoder gives every packet). The length is never longer than the packets hold, and neither the analysis
+// nor the export hands on what the tables make of the track.
+TEST (DamagedAudio, Mp4SampleTablesThatDisagreeWithThePacketsAreDamaged)
+{
+    sxtest::TempDir dir;
+    sxtest::PlatformFormats f;
+    struct Case
+    {
+        const char* fixture;
+        const char* box;
+        size_t offset;
+        juce::int64 most; // what ffmpeg decodes of the damaged file
+    };
+    const Case cases[] = {
+        {"noise-aac.m4a", "stsz", 12, 1024},
+        {"noise-alac.m4a", "stsz", 12, 4096},
+        {"noise-aac.m4a", "stts", 12, 22528},
+        {"noise-alac.m4a", "stts", 12, 11025},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.fixture) + " " + c.box);
+        auto bytes = bytesOf (sxtest::fixture (c.fixture));
+        poke (bytes, offsetOf (bytes, c.box) + c.offset, {0, 0, 0, 1});
+        const auto file = written (dir.file ("damaged.m4a"), bytes);
+        {
+            auto reader = f.open (file);
+            ASSERT_NE (reader, nullptr);
+            EXPECT_LE (reader->lengthInSamples, c.most);
+            EXPECT_TRUE (sx::holdsDamagedAudio (*reader));
+        }
+        const auto o = analyseAndExport (f, file, dir.file ("export"));
+        EXPECT_EQ (o.analysisError, damagedText);
+        EXPECT_EQ (o.exportError, damagedText);
+    }
+}
+// An MP3 that ends inside its last frame, as an interrupted copy leaves it, is no damaged file: the frame is left
+// out, instead of being read (and exported) as a frame of silence or noise.
+TEST (DamagedAudio, Mp3EndingInACutOffFrameLeavesThatFrameOut)
+{
+    sxtest::TempDir dir;
+    sxtest::PlatformFormats f;
+    constexpr juce::int64 frameSamples = 1152;
+    const auto good = sxtest::makeAudioFile (dir.get(), "good.mp3", 1.0);
+    juce::int64 whole = 0;
+    {
+        auto reader = f.open (good);
+        ASSERT_NE (reader, nullptr);
+        whole = reader->lengthInSamples;
+    }
+
+    auto bytes = bytesOf (good);
+    bytes.setSize (bytes.getSize() - 200); // less than a frame
+    const auto file = written (dir.file ("cut.mp3"), bytes);
+    {
+        auto reader = f.open (file);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, whole - frameSamples);
+        EXPECT_FALSE (sx::holdsDamagedAudio (*reader));
+    }
+    const auto o = analyseAndExport (f, file, dir.file ("export"));
+    EXPECT_EQ (o.exportError, "");
+    EXPECT_EQ (o.exportedFrames, whole - frameSamples);
+    EXPECT_DOUBLE_EQ (o.analysedSeconds, (double)(whole - frameSamples) / 44100.0);
+}
 } // namespace

@@ -229,7 +229,34 @@ TEST (SafeSave, AWriteThatWouldChangeDamagedAudioIsRefused)
         flagged.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
-    for (const auto& file : {truncated ("Corto.wav"), truncated ("Corto.aiff"), flagged})
+    // What a recorder stopped unexpectedly leaves: a data chunk that claims no bytes, the samples after it. The tag
+    // chunks the writer puts after that chunk's header would push the samples out of the file's structure, while
+    // the program's own reader sees no frames in either file.
+    const auto recording = makeAudioFile (dir.get(), "Grabando.wav", 1.0);
+    {
+        auto bytes = fileBytes (recording);
+        auto* p = static_cast<juce::uint8*> (bytes.getData());
+        for (size_t i = 12; i + 8 < bytes.getSize(); i += 8 + juce::ByteOrder::littleEndianInt (p + i + 4))
+            if (std::memcmp (p + i, "data", 4) == 0)
+            {
+                std::memset (p + i + 4, 0, 4);
+                break;
+            }
+        recording.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    // A FLAC of its stream header alone, without a frame: its header claims the half second it once held.
+    const auto headerOnly = makeAudioFile (dir.get(), "Cabecera.flac");
+    {
+        auto bytes = fileBytes (headerOnly);
+        const auto* p = static_cast<const juce::uint8*> (bytes.getData());
+        size_t end = 4;
+        for (bool last = false; !last; end += 4 + (size_t)((p[end + 1] << 16) | (p[end + 2] << 8) | p[end + 3]))
+            last = (p[end] & 0x80) != 0;
+        headerOnly.replaceWithData (bytes.getData(), end);
+    }
+
+    for (const auto& file : {truncated ("Corto.wav"), truncated ("Corto.aiff"), flagged, recording, headerOnly})
     {
         SCOPED_TRACE (file.getFileName());
         const auto before = fileBytes (file);
