@@ -32,12 +32,17 @@ juce::String run (const juce::StringArray& args)
     return process.getExitCode() == 0 ? output : juce::String();
 }
 
+// The listing of the file's items; empty unless it came through whole.
 Items itemsOf (const juce::File& file)
 {
+    auto lines = juce::StringArray::fromLines (run ({"dump", file.getFullPathName()}).trimEnd());
+    if (lines.isEmpty() || lines[lines.size() - 1] != "END")
+        return {};
+    lines.remove (lines.size() - 1);
+
     Items items;
-    for (const auto& line : juce::StringArray::fromLines (run ({"dump", file.getFullPathName()})))
-        if (line.isNotEmpty())
-            items[line.upToFirstOccurrenceOf ("\t", false, false)] = line.fromFirstOccurrenceOf ("\t", false, false);
+    for (const auto& line : lines)
+        items[line.upToFirstOccurrenceOf ("\t", false, false)] = line.fromFirstOccurrenceOf ("\t", false, false);
     return items;
 }
 

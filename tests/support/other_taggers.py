@@ -55,8 +55,14 @@ def id3_frames(v24):
         id3.TBPM(encoding=E, text=["120"]),
         id3.TKEY(encoding=E, text=["Am"]),
         id3.TSOP(encoding=E, text=["Ana, The"]),
-        id3.TDRC(encoding=E, text=["2023-05-01"]),
-        id3.TIPL(encoding=E, people=[["producer", "Pat Prod"], ["mix", "Max Mix"], ["engineer", "Eve Eng"]]),
+    ]
+    people = [["producer", "Pat Prod"], ["mix", "Max Mix"], ["engineer", "Eve Eng"]]
+    if v24:
+        frames += [id3.TDRC(encoding=E, text=["2023-05-01"]), id3.TIPL(encoding=E, people=people)]
+    else:  # the frames ID3v2.3 has for a full date and the involved people
+        frames += [id3.TYER(encoding=E, text=["2023"]), id3.TDAT(encoding=E, text=["0105"]),
+                   id3.IPLS(encoding=E, people=people)]
+    frames += [
         id3.USLT(encoding=E, lang="eng", desc="", text="Hello lyrics"),
         id3.USLT(encoding=E, lang="spa", desc="", text="Hola letra"),
         id3.COMM(encoding=E, lang="eng", desc="", text=["English comment"]),
@@ -252,7 +258,9 @@ def dump_chunks(path, lines, big_endian):
                 text = body[sub + 8:sub + 8 + ssize].rstrip(b"\x00").decode("latin-1")
                 lines.append("INFO %s\t%s" % (sid.decode("latin-1"), text))
                 sub += 8 + ssize + (ssize & 1)
-        elif name.strip().lower() != "id3":
+        elif name.strip().lower() == "id3":  # its frames come from mutagen
+            lines.append("ID3CHUNK name\t" + name)
+        else:
             seen[name] = seen.get(name, 0) + 1
             lines.append("CHUNK %s#%d\t%s" % (name, seen[name], digest(body)))
         pos += 8 + size + (size & 1)
@@ -308,7 +316,9 @@ def dump(path):
                               capture_output=True, text=True).stdout
     for i, line in enumerate(chapters.splitlines()):
         lines.append("CHAPTER %d\t%s" % (i, line))
-    print("\n".join(sorted(lines)))
+    printable = ("".join(c if c.isprintable() or c == "\t" else "\\x%02x" % ord(c) for c in line) for line in lines)
+    print("\n".join(sorted(printable)))
+    print("END")  # the whole listing came through
 
 
 if __name__ == "__main__":
