@@ -7,6 +7,7 @@
 #include "sheet/PropertyChanges.h"
 #include "sheet/TagPictures.h"
 #include "sheet/TagWrites.h"
+#include "sheet/WavId3ChunkName.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/aiffproperties.h>
@@ -306,7 +307,12 @@ bool writeTagSheet (const juce::File& file, const TagSheet& sheet, juce::String&
     writeChangedProperties (tagFile, changedProperties (onFile, sheet, current), current);
     writeCover (tagFile, onFile.cover, sheet.cover);
 
-    if (!mp4BoxesAreWhole (tagFile) || !saveTagFile (*ref) || stream.writeFailed())
+    const bool lowercaseId3Chunk =
+        dynamic_cast<TagLib::RIFF::WAV::File*> (&tagFile) != nullptr && hasLowercaseId3Chunk (stream);
+    const bool saved = mp4BoxesAreWhole (tagFile) && saveTagFile (*ref);
+    if (saved && lowercaseId3Chunk)
+        renameId3ChunkToLowercase (stream);
+    if (!saved || stream.writeFailed())
     {
         error = "No se pudo guardar la ficha";
         return false;
