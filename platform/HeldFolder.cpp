@@ -2,6 +2,7 @@
 
 #include "platform/FolderEntry.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@ HeldFolder::HeldFolder (const juce::File& f)
     : folder (f)
     , fd (::open (f.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
+    // A folder that may be entered but not listed still takes work by name; only its flush to disk is lost.
+    if (!fd.valid() && errno == EACCES)
+        fd.reset (::open (f.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool HeldFolder::isStillAt() const

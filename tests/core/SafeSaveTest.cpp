@@ -369,6 +369,21 @@ TEST (SafeSave, ReadOnlyFileIsRefused)
     EXPECT_FALSE (sx::safeSaveTemporaryFor (file).exists());
 }
 
+TEST (SafeSave, AFolderThatCannotBeListedStillSaves)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root lists every folder";
+
+    sxtest::TempDir dir;
+    const auto file = makeAudioFile (dir.get(), "Song.wav");
+    ::chmod (dir.get().getFullPathName().toRawUTF8(), 0300);
+    juce::String error;
+    EXPECT_TRUE (sx::saveTagSheetSafely (file, sheetTitled ("Oculta"), error)) << error;
+    ::chmod (dir.get().getFullPathName().toRawUTF8(), 0700);
+    EXPECT_EQ (sxtest::readSheetOf (file).fields[sx::Title], "Oculta");
+    EXPECT_TRUE (strayNames (dir.get(), {"Song.wav"}).isEmpty());
+}
+
 TEST (SafeSave, TemporaryNames)
 {
     const std::pair<const char*, const char*> cases[] = {
