@@ -141,6 +141,7 @@ TEST (OtherTaggers, ATitleOnlySaveLeavesEveryOtherItemAsItWas)
         sheet.fields[sx::Title] = "New Title";
         save (file, sheet);
 
+        EXPECT_EQ (sxtest::readSheetOf (file), sheet);
         const auto after = itemsOf (file);
         const auto found = differences (before, after, {"TITLE", "TRACKTOTAL"});
         total += found.size();
@@ -179,30 +180,25 @@ TEST (OtherTaggersCredits, AnInvolvedPeopleListWithLowercaseRolesReadsAsProducer
     }
 }
 
-// Each change writes itself and nothing else.
+// Each change writes itself and nothing else: the sheet reads back as it was saved, the items of the change
+// read as expected and every other item stays.
 TEST (OtherTaggersChanges, EachChangeWritesOnlyItself)
 {
     struct Change
     {
         const char* property;
         std::function<void (sx::TagSheet&)> apply;
-        std::function<void (const sx::TagSheet&)> check;
         std::map<juce::String, juce::String> itemsAfter; // how the items read afterwards, where the file has them
     };
     const auto newCover = sxtest::makeJpeg (24);
     const Change changes[] = {
-        {"ARTIST",
-         [] (sx::TagSheet& s) { s.fields[sx::Artist] = "Nueva"; },
-         [] (const sx::TagSheet& s) { EXPECT_EQ (s.fields[sx::Artist], "Nueva"); },
-         {}},
+        {"ARTIST", [] (sx::TagSheet& s) { s.fields[sx::Artist] = "Nueva"; }, {}},
         {"PRODUCER",
          [] (sx::TagSheet& s) { s.fields[sx::Producer] = "Otra Prod"; },
-         [] (const sx::TagSheet& s) { EXPECT_EQ (s.fields[sx::Producer], "Otra Prod"); },
          {{"ID3 TIPL", "people=producer:Otra Prod/mix:Max Mix/engineer:Eve Eng"},
           {"MP4 ----:com.apple.iTunes:PRODUCER", "Otra Prod"}}},
         {"ENGINEER",
          [] (sx::TagSheet& s) { s.fields[sx::Engineer] = ""; },
-         [] (const sx::TagSheet& s) { EXPECT_EQ (s.fields[sx::Engineer], ""); },
          {{"ID3 TIPL", "people=producer:Pat Prod/mix:Max Mix"}}},
         {"COVER",
          [&] (sx::TagSheet& s)
@@ -210,15 +206,11 @@ TEST (OtherTaggersChanges, EachChangeWritesOnlyItself)
              s.cover.data = newCover;
              s.cover.mimeType = "image/jpeg";
          },
-         [&] (const sx::TagSheet& s) { EXPECT_TRUE (s.cover.data == newCover); },
          {{"PIC 0", "type=4 mime=image/png desc=Back size=12x12 depth=24 colours=0 data=76:b5e3f9bf195e97e4"},
           {"PIC 1", "type=3 mime=image/jpeg desc=Cover size=24x24 depth=24 colours=0 data=" +
                         juce::String ((int)newCover.getSize()) + ":"},
           {"MP4 covr", "cover13:" + juce::String ((int)newCover.getSize()) + ":"}}},
-        {"PICTURES",
-         [] (sx::TagSheet& s) { s.cover = {}; },
-         [] (const sx::TagSheet& s) { EXPECT_TRUE (s.cover.data.isEmpty()); },
-         {}},
+        {"PICTURES", [] (sx::TagSheet& s) { s.cover = {}; }, {}},
     };
 
     sxtest::TempDir dir;
@@ -231,7 +223,7 @@ TEST (OtherTaggersChanges, EachChangeWritesOnlyItself)
             auto sheet = sxtest::readSheetOf (file);
             change.apply (sheet);
             save (file, sheet);
-            change.check (sxtest::readSheetOf (file));
+            EXPECT_EQ (sxtest::readSheetOf (file), sheet); // the change, and nothing else of the sheet
             const auto after = itemsOf (file);
             for (const auto& [item, value] : change.itemsAfter)
             {

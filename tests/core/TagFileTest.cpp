@@ -366,6 +366,33 @@ TEST (TagFile, TagLayoutPerFormat)
     EXPECT_EQ (f.ID3v2Tag()->header()->majorVersion(), 3u);
 }
 
+// An MP3 whose fields live in an APEv2 tag alone reads them from there; a save carries them into the new ID3v2
+// tag, which the next read takes first, and writes the change into both.
+TEST (TagFile, FieldsOfAnMp3sApeTagAloneAreCarriedIntoItsId3v2Tag)
+{
+    sxtest::TempDir dir;
+    const auto mp3 = makeAudioFile (dir.get(), "ape.mp3");
+    {
+        TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+        f.APETag (true)->setTitle ("Old");
+        f.APETag()->setArtist ("Ana");
+        f.APETag()->addValue ("COMPOSER", "Luz");
+        ASSERT_TRUE (f.save (TagLib::MPEG::File::APE, TagLib::File::StripNone));
+    }
+    auto sheet = sxtest::readSheetOf (mp3);
+    ASSERT_EQ (sheet.fields[sx::Artist], "Ana");
+    sheet.fields[sx::Title] = "New";
+    write (mp3, sheet);
+    expectSameSheet (sxtest::readSheetOf (mp3), sheet);
+
+    TagLib::MPEG::File f (mp3.getFullPathName().toRawUTF8());
+    ASSERT_TRUE (f.hasID3v2Tag() && f.hasAPETag());
+    EXPECT_EQ (f.ID3v2Tag()->artist(), "Ana");
+    EXPECT_EQ (f.ID3v2Tag()->title(), "New");
+    EXPECT_EQ (f.APETag()->title(), "New");
+    EXPECT_EQ (f.APETag()->itemListMap()["COMPOSER"].toString(), "Luz");
+}
+
 TEST (TagFile, Id3v2FormatsKeepTrackAndYearTextThatIsNoPlainNumber)
 {
     struct Case

@@ -91,8 +91,9 @@ def put_id3(tags, v24):
         tags.add(frame)
 
 
-def riff_chunk(cid, body):
-    return cid + struct.pack("<I", len(body)) + body + (b"\x00" if len(body) % 2 else b"")
+def riff_chunk(cid, body, big_endian=False):
+    size = struct.pack(">I" if big_endian else "<I", len(body))
+    return cid + size + body + (b"\x00" if len(body) % 2 else b"")
 
 
 def info_list(items):
@@ -110,15 +111,17 @@ def bwf_chunks():
     return riff_chunk(b"bext", bext) + riff_chunk(b"iXML", ixml) + riff_chunk(b"cue ", cue)
 
 
-def add_riff_chunks(path, extra):
+def add_chunks(path, extra, big_endian=False):
+    """Appends chunks to a RIFF WAVE or an AIFF FORM."""
     data = open(path, "rb").read()
-    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE"
-    body = data[12:12 + struct.unpack("<I", data[4:8])[0] - 4] + extra
-    open(path, "wb").write(b"RIFF" + struct.pack("<I", len(body) + 4) + b"WAVE" + body)
+    fmt = ">I" if big_endian else "<I"
+    assert data[:4] in (b"RIFF", b"FORM")
+    body = data[12:12 + struct.unpack(fmt, data[4:8])[0] - 4] + extra
+    open(path, "wb").write(data[:4] + struct.pack(fmt, len(body) + 4) + data[8:12] + body)
 
 
 def write_wav(dest, with_id3):
-    add_riff_chunks(dest, bwf_chunks() + (b"" if with_id3 else info_list([
+    add_chunks(dest, bwf_chunks() + (b"" if with_id3 else info_list([
         (b"INAM", "Old Title"), (b"IART", "Ana"), (b"IPRD", "Album"), (b"ICMT", "Info comment"),
         (b"IGNR", "Pop"), (b"ICRD", "2023-05-01"), (b"IPRT", "3"), (b"ICOP", "2023 Label"),
         (b"IENG", "Eve Eng"), (b"ISFT", "Some DAW")])))
@@ -200,6 +203,9 @@ def write_mp3(dest, v24):
 
 
 def write_aiff(dest):
+    add_chunks(dest, b"".join(riff_chunk(cid, text, big_endian=True) for cid, text in (
+        (b"NAME", b"Old Title"), (b"AUTH", b"Ana"), (b"(c) ", b"2023 Label"), (b"ANNO", b"Native note"))),
+        big_endian=True)
     f = AIFF(dest)
     f.add_tags()
     put_id3(f.tags, v24=False)
