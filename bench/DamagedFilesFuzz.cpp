@@ -1,10 +1,11 @@
 // Damaged-file fuzzing, run by hand (not in CI): makes small real WAV, AIFF, FLAC, MP3 and M4A files with tags
 // and covers, damages copies of them (bit flips, truncation, sizes and counts set to 0 or their largest value,
 // duplicated chunks), and feeds each through read, cover decode, analysis, export and the safe save in a child
-// process of its own. Reports crashes, hangs and any save or export that reported success with changed or
-// undecodable audio; the damaged file of every finding is kept.
+// process of its own. Reports crashes, hangs, any save or export that reported success with changed or
+// undecodable audio, and any step whose peak resident memory passes the limit; the damaged file of every finding
+// is kept. The largest peak of each step over all cases is printed at the end.
 //
-//   DamagedFilesFuzz [--cases N] [--jobs J] [--seed S] [--first K] [--timeout SECONDS] [--out DIR]
+//   DamagedFilesFuzz [--cases N] [--jobs J] [--seed S] [--first K] [--timeout SECONDS] [--memory MB] [--out DIR]
 //   DamagedFilesFuzz --case FILE WORKDIR     (one file in this process, as a child runs it)
 #include "fuzz/FuzzCase.h"
 #include "fuzz/FuzzMutations.h"
@@ -32,6 +33,7 @@ struct Options
     int seed = 1;
     int first = 0;
     double timeoutSeconds = 30.0;
+    int memoryLimitMb = 1024; // a step that peaks above this resident size is a finding
     juce::File out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sondrix-fuzz");
 };
 
@@ -44,7 +46,35 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-// In the child: step names go to fd 3 so that the parent knows where a crash or a hang happened.
+// A child's line on its output with one step's peak resident memory: "peak <MB> <step>".
+constexpr const char* peakPrefix = "peak ";
+
+// The process's peak resident size in MB since the last reset (VmHWM), and the reset of that peak to what is
+// resident now; -1 where /proc says nothing.
+int residentPeakMb()
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith ("VmHWM:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getIntValue() / 1024;
+    return -1;
+}
+
+void resetResidentPeak()
+{
+    const auto fd = ::open ("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        if (::write (fd, "5", 1) < 0)
+        {
+        }
+        ::close (fd);
+    }
+}
+
+// In the child: step names go to fd 3 so that the parent knows where a crash or a hang happened; each step's peak
+// resident memory goes to the output.
 int runOne (const juce::File& file, const juce::File& work)
 {
     // A runaway allocation or file should end this case, not the machine.
@@ -57,14 +87,24 @@ int runOne (const juce::File& file, const juce::File& work)
     ::setrlimit (RLIMIT_FSIZE, &fileSize);
 
     work.createDirectory();
+    juce::String current;
+    const auto endStep = [&current]
+    {
+        if (current.isNotEmpty())
+            std::printf ("%s%d %s\n", peakPrefix, residentPeakMb(), current.toRawUTF8());
+    };
     const auto findings = sxfuzz::runCase (file, work,
-                                           [] (const char* step)
+                                           [&] (const char* step)
                                            {
+                                               endStep();
+                                               current = step;
+                                               resetResidentPeak();
                                                const auto line = juce::String (step) + "\n";
                                                if (::write (3, line.toRawUTF8(), line.getNumBytesAsUTF8()) < 0)
                                                {
                                                }
                                            });
+    endStep();
     bool faults = false;
     for (const auto& finding : findings)
     {
@@ -147,6 +187,8 @@ Options parse (int argc, char** argv)
             o.first = value.getIntValue();
         else if (name == "--timeout")
             o.timeoutSeconds = value.getDoubleValue();
+        else if (name == "--memory")
+            o.memoryLimitMb = juce::jmax (1, value.getIntValue());
         else if (name == "--out")
             o.out = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
@@ -181,12 +223,13 @@ int main (int argc, char** argv)
                      (int)seed.bytes.getSize(), (int)s.numbers.size(), (int)s.pieces.size(), (int)s.pictures.size());
     }
 
-    std::printf ("%d cases from case %d, seed %d, %d jobs, %d seeds, timeout %.0f s, %s build\n", options.cases,
-                 options.first, options.seed, options.jobs, (int)seeds.size(), options.timeoutSeconds,
-                 sanitized ? "sanitizer" : "plain");
+    std::printf ("%d cases from case %d, seed %d, %d jobs, %d seeds, timeout %.0f s, memory %d MB, %s build\n",
+                 options.cases, options.first, options.seed, options.jobs, (int)seeds.size(), options.timeoutSeconds,
+                 options.memoryLimitMb, sanitized ? "sanitizer" : "plain");
     std::fflush (stdout);
 
     std::map<juce::String, int> perFormat, perKind, notes;
+    std::map<juce::String, std::pair<int, int>> peaks; // per step: the largest peak in MB, and its case
     int findingCount = 0;
     double longest = 0.0;
     const auto started = Clock::now();
@@ -259,15 +302,35 @@ int main (int argc, char** argv)
                     report (r, "crash",
                             "signal " + juce::String (::strsignal (WTERMSIG (status))) + "\n" +
                                 log.getLastCharacters (3000));
-                else if (WEXITSTATUS (status) == findingsExit)
-                    report (r, "audio", log);
-                else if (WEXITSTATUS (status) != 0)
+                else if (WEXITSTATUS (status) != 0 && WEXITSTATUS (status) != findingsExit)
                     report (r, "crash",
                             "exit code " + juce::String (WEXITSTATUS (status)) + "\n" + log.getLastCharacters (3000));
                 else
+                {
+                    juce::StringArray audio, memory;
                     for (const auto& line : juce::StringArray::fromLines (log))
+                    {
                         if (line.startsWith ("note: "))
                             ++notes[line.substring (6)];
+                        else if (line.startsWith (peakPrefix))
+                        {
+                            const auto mb = line.substring ((int)std::strlen (peakPrefix)).getIntValue();
+                            const auto step = line.fromFirstOccurrenceOf (" ", false, false)
+                                                  .fromFirstOccurrenceOf (" ", false, false);
+                            auto& peak = peaks[step];
+                            if (mb > peak.first)
+                                peak = {mb, r.index};
+                            if (mb > options.memoryLimitMb)
+                                memory.add ("step \"" + step + "\" peaked at " + juce::String (mb) + " MB resident");
+                        }
+                        else if (WEXITSTATUS (status) == findingsExit && line.isNotEmpty())
+                            audio.add (line);
+                    }
+                    if (!audio.isEmpty())
+                        report (r, "audio", audio.joinIntoString ("\n"));
+                    if (!memory.isEmpty())
+                        report (r, "memory", memory.joinIntoString ("\n"));
+                }
             }
             ::close (r.stepPipe);
             r.file.deleteFile();
@@ -287,5 +350,9 @@ int main (int argc, char** argv)
     std::printf ("\n");
     for (const auto& [note, count] : notes)
         std::printf ("note, %d cases: %s\n", count, note.toRawUTF8());
+    std::printf ("largest peak resident memory per step:");
+    for (const auto& [step, peak] : peaks)
+        std::printf (" %s %d MB (case %d);", step.toRawUTF8(), peak.first, peak.second);
+    std::printf ("\n");
     return findingCount == 0 ? 0 : 2;
 }
