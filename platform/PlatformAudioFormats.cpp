@@ -1,6 +1,7 @@
 #include "platform/PlatformAudioFormats.h"
 
 #include "platform/AiffSoundData.h"
+#include "platform/ChunkBoundedStream.h"
 #include "platform/FfmpegAudioFormat.h"
 #include "platform/FfmpegAudioReader.h"
 #include "platform/WavFormatChunk.h"
@@ -103,6 +104,33 @@ namespace
 
     using LengthCheck = bool (*) (juce::AudioFormatReader&);
 
+    // JUCE's WAV and AIFF readers, handed the stream through a view in which no chunk they copy into memory claims
+    // more than the file holds. The reader owns the view, and the view the stream.
+    template <typename Format, ChunkBoundedStream::Layout layout> class ChunkBounded : public Format
+    {
+    public:
+        juce::AudioFormatReader* createReaderFor (juce::InputStream* in, bool deleteStreamIfOpeningFails) override
+        {
+            auto* bounded = new ChunkBoundedStream (in, deleteStreamIfOpeningFails, layout);
+            auto* reader = Format::createReaderFor (bounded, true);
+            if (reader != nullptr)
+                bounded->setOwnsSource (true);
+            return reader;
+        }
+    };
+
+    using BoundedWav = ChunkBounded<juce::WavAudioFormat, ChunkBoundedStream::Layout::riff>;
+    using BoundedAiff = ChunkBounded<juce::AiffAudioFormat, ChunkBoundedStream::Layout::iff>;
+
+    // Gives a reader that is not kept back its stream's ownership: the reader deletes only what wraps the stream.
+    void leaveStreamToCaller (juce::AudioFormatReader& reader, juce::InputStream* stream)
+    {
+        if (reader.input == stream)
+            reader.input = nullptr;
+        else if (auto* view = dynamic_cast<ChunkBoundedStream*> (reader.input))
+            view->setOwnsSource (false);
+    }
+
     // A format whose readers are given out only when they describe audio, with a length no longer than the file
     // holds. Memory-mapped readers, which would bypass the checks, are not made.
     template <typename Format, LengthCheck checkLength> class Checked final : public Format
@@ -120,7 +148,7 @@ namespace
                 return reader.release();
 
             if (!deleteStreamIfOpeningFails)
-                reader->input = nullptr;
+                leaveStreamToCaller (*reader, in);
             return nullptr;
         }
 
@@ -154,8 +182,8 @@ void registerPlatformAudioFormats (juce::AudioFormatManager& formats)
             formats.registerFormat (format.release(), name == defaultName);
     };
 
-    add (std::make_unique<Checked<juce::WavAudioFormat, limitWavLength>>());
-    add (std::make_unique<Checked<juce::AiffAudioFormat, limitAiffLength>>());
+    add (std::make_unique<Checked<BoundedWav, limitWavLength>>());
+    add (std::make_unique<Checked<BoundedAiff, limitAiffLength>>());
     add (std::make_unique<Checked<FfmpegFlacAudioFormat, keepLength>>());
     add (std::make_unique<Checked<juce::OggVorbisAudioFormat, keepLength>>());
     formats.registerFormat (new Checked<FfmpegAudioFormat, keepLength>(), formats.getNumKnownFormats() == 0);
