@@ -161,8 +161,10 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
     const auto& cover = track.fileSheet.cover.data;
     if (!cover.isEmpty())
     {
-        sx::decodeImage (cover.getData(), cover.getSize());
+        // As the inspector does: the preview and the list's thumbnail, and the full picture for cropping.
+        sx::decodeImageForWidth (cover.getData(), cover.getSize(), 472);
         sx::decodeImageForWidth (cover.getData(), cover.getSize(), 80);
+        sx::decodeImage (cover.getData(), cover.getSize());
     }
 
     step ("analysis");

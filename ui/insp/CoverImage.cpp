@@ -41,8 +41,17 @@ bool loadCoverFile (const juce::File& file, CoverArt& cover, juce::String& error
         return false;
     }
 
-    // More formats decode (GIF among them), but anything else would be stored and written as "image/jpeg".
-    if (!(isPng (bytes) || isJpeg (bytes)) || !decodeImage (bytes.getData(), bytes.getSize()).isValid())
+    // A header of a few bytes can claim gigabytes of pixels: the size is checked before anything is decoded.
+    if ((isPng (bytes) || isJpeg (bytes)) && !readImageSize (bytes.getData(), bytes.getSize()).fitsDecodeBudget())
+    {
+        error = coverTooLargeText();
+        return false;
+    }
+
+    // More formats decode (GIF among them), but anything else would be stored and written as "image/jpeg". All of
+    // the data is decoded, but at the smallest size: the picture itself is not needed here.
+    if (!(isPng (bytes) || isJpeg (bytes)) ||
+        !decodeImageForWidth (bytes.getData(), bytes.getSize(), 1).image.isValid())
     {
         error = "Ese archivo no es una imagen JPG o PNG";
         return false;
@@ -51,6 +60,12 @@ bool loadCoverFile (const juce::File& file, CoverArt& cover, juce::String& error
     cover.mimeType = isPng (bytes) ? "image/png" : "image/jpeg";
     cover.data = std::move (bytes);
     return true;
+}
+
+juce::String coverTooLargeText()
+{
+    return juce::String::fromUTF8 ("La imagen pasa de ") + juce::String (maxDecodedPixels / 1'000'000) +
+           juce::String::fromUTF8 (" megapíxeles: es demasiado grande");
 }
 
 CoverArt encodeCoverJpeg (const juce::Image& image)

@@ -8,8 +8,12 @@ namespace sx::ui
 {
 
 // Reads an image file as a cover: its bytes unchanged, with the MIME type of what they are. Only PNG and JPEG
-// data are taken, since nothing else can be stored under those types. On failure writes the Spanish reason.
+// data are taken, since nothing else can be stored under those types, and only pictures that can be decoded at
+// full size for cropping. On failure writes the Spanish reason.
 bool loadCoverFile (const juce::File& file, CoverArt& cover, juce::String& error);
+
+// Why a picture of more than the decoding budget's pixels is refused.
+juce::String coverTooLargeText();
 
 // The image as a JPEG at quality 0.92.
 CoverArt encodeCoverJpeg (const juce::Image& image);

@@ -33,6 +33,12 @@ namespace
         return sx::decodeImage (cover.data.getData(), cover.data.getSize());
     }
 
+    // A cover read from a file may claim more pixels than are ever decoded at full size.
+    bool fitsFullDecode (const CoverArt& cover)
+    {
+        return sx::readImageSize (cover.data.getData(), cover.data.getSize()).fitsDecodeBudget();
+    }
+
     const juce::String times = juce::String::fromUTF8 (" × ");
 } // namespace
 
@@ -79,6 +85,11 @@ void Main::cropCoverToSquare()
     const auto* current = getCurrentTrack();
     if (current == nullptr)
         return;
+    if (!fitsFullDecode (current->data.sheet.cover))
+    {
+        showStatus (coverTooLargeText());
+        return;
+    }
     const auto image = decodeCover (current->data.sheet.cover);
     if (!image.isValid())
         return;
@@ -108,6 +119,11 @@ void Main::resizeCover (int itemId)
     if (current == nullptr || current->data.sheet.cover.data.isEmpty())
     {
         showStatus ("Primero pon una portada");
+        return;
+    }
+    if (!fitsFullDecode (current->data.sheet.cover))
+    {
+        showStatus (coverTooLargeText());
         return;
     }
     const auto image = decodeCover (current->data.sheet.cover);

@@ -36,6 +36,23 @@ sx::CoverArt jpegCover (int width, int height)
     return sx::ui::encodeCoverJpeg (image);
 }
 
+// A small JPEG whose frame header claims width x height pixels.
+sx::CoverArt claimingJpeg (int width, int height)
+{
+    auto cover = sxtest::jpegCover (40, 40);
+    auto* bytes = static_cast<juce::uint8*> (cover.data.getData());
+    for (size_t i = 2; i + 9 < cover.data.getSize(); ++i)
+        if (bytes[i] == 0xff && bytes[i + 1] == 0xc0)
+        {
+            bytes[i + 5] = (juce::uint8) (height >> 8);
+            bytes[i + 6] = (juce::uint8)height;
+            bytes[i + 7] = (juce::uint8) (width >> 8);
+            bytes[i + 8] = (juce::uint8)width;
+            break;
+        }
+    return cover;
+}
+
 bool near (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) < 12 && std::abs (a.getGreen() - b.getGreen()) < 12 &&
@@ -241,6 +258,46 @@ TEST (CoverCommands, MessagesWithoutTracksOrCovers)
     t.main.removeCover();
     EXPECT_TRUE (track.data.sheet.cover.data.isEmpty());
     EXPECT_EQ (t.a.undoStack().size(), 1u);
+}
+
+TEST (CoverCommands, ACoverBeyondThePixelBudgetIsShownButNotDecodedWhole)
+{
+    // 1.7 KB claiming 20000 x 20000: 1.6 GB at full size, a 472-pixel preview from a decode at 1/8.
+    const auto huge = claimingJpeg (20000, 20000);
+    const auto tooLarge = juce::String::fromUTF8 ("La imagen pasa de 100 megapíxeles: es demasiado grande");
+    Inspector t;
+    auto& track = t.add ("uno");
+    track.data.sheet.cover = huge;
+    t.main.refreshList();
+    t.select (0);
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return t.a.coverDecodesUnderWay().empty(); }));
+    t.main.refreshInspector();
+    EXPECT_EQ (t.a.coverView().image.getWidth(), 472);
+    EXPECT_EQ (track.thumbnail.getWidth(), 80);
+
+    t.main.showStatus ("antes");
+    t.main.cropCoverToSquare();
+    EXPECT_EQ (t.a.statusText(), tooLarge);
+    t.main.showStatus ("antes");
+    t.main.resizeCover (1);
+    EXPECT_EQ (t.a.statusText(), tooLarge);
+    EXPECT_TRUE (track.data.sheet.cover.data == huge.data);
+    EXPECT_TRUE (t.a.undoStack().empty());
+
+    // Chosen as a file, it is refused before it is decoded; a picture of exactly 100 megapixels is taken.
+    sxtest::TempDir dir;
+    const auto file = dir.file ("enorme.jpg");
+    ASSERT_TRUE (file.replaceWithData (huge.data.getData(), huge.data.getSize()));
+    t.main.applyCoverFile (file);
+    EXPECT_EQ (t.a.statusText(), tooLarge);
+    EXPECT_TRUE (t.a.undoStack().empty());
+    sx::CoverArt cover;
+    juce::String error;
+    EXPECT_FALSE (sx::ui::loadCoverFile (file, cover, error));
+    EXPECT_EQ (error, tooLarge);
+    const auto budget = claimingJpeg (10000, 10000);
+    ASSERT_TRUE (file.replaceWithData (budget.data.getData(), budget.data.getSize()));
+    EXPECT_TRUE (sx::ui::loadCoverFile (file, cover, error));
 }
 
 TEST (CoverCommands, AFileGoesToTheTargetsAndRemembersItsFolder)
