@@ -17,6 +17,18 @@ bool isSameExistingFile (const juce::File& a, const juce::File& b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool tellsLetterCaseApart (const juce::File& existingFile)
+{
+    const auto name = existingFile.getFileName();
+    juce::String swapped;
+    for (auto c : name)
+        swapped += juce::CharacterFunctions::isUpperCase (c) ? juce::CharacterFunctions::toLowerCase (c)
+                                                             : juce::CharacterFunctions::toUpperCase (c);
+    if (swapped == name || fileIdentity (existingFile).isEmpty())
+        return false;
+    return !isSameExistingFile (existingFile.getSiblingFile (swapped), existingFile);
+}
+
 juce::String fileIdentity (const juce::File& file)
 {
     struct stat info

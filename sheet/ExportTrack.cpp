@@ -27,9 +27,14 @@ namespace
         "La carpeta de destino cambió de nombre o se borró durante la exportación";
 
     // Another spelling, a link or the target's own name must never lead the export to delete or replace the source.
+    // Names that differ only in letter case are two files where the source's folder tells case apart (the device
+    // and inode then decide), and one file wherever that cannot be shown.
     bool isSource (const juce::File& file, const juce::File& source)
     {
-        return file.getFullPathName().equalsIgnoreCase (source.getFullPathName()) || isSameExistingFile (file, source);
+        const auto& path = file.getFullPathName();
+        if (path == source.getFullPathName() || isSameExistingFile (file, source))
+            return true;
+        return path.equalsIgnoreCase (source.getFullPathName()) && !tellsLetterCaseApart (source);
     }
 
     int bitsForExport (const juce::AudioFormatReader& reader)

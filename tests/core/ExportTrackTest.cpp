@@ -1,4 +1,5 @@
 #include "sheet/ExportTrack.h"
+#include "platform/FileIdentity.h"
 #include "platform/PlatformAudioFormats.h"
 #include "sheet/Mp3Encoder.h"
 #include "sheet/TagFile.h"
@@ -188,16 +189,43 @@ TEST_F (ExportTrack, EverySourceToEveryTargetHasTheRightAudioTagsAndName)
     }
 }
 
+TEST_F (ExportTrack, ANameThatDiffersOnlyInCaseIsAnotherFileWhereTheFolderTellsCaseApart)
+{
+    const auto file = signal ("01 - ANA - luz (master).wav", 44100, 2, 16);
+    ASSERT_TRUE (sx::tellsLetterCaseApart (file)) << "this test needs a file system that tells case apart";
+    const auto before = bytesOf (file);
+    juce::String outPath, error;
+    ASSERT_TRUE (sx::exportTrack (formats, trackFor (file), sx::ExportWav, sources, pattern, outPath, error, {}))
+        << error;
+    EXPECT_EQ (outPath, sources.getChildFile (baseName + ".wav").getFullPathName());
+    EXPECT_EQ (bytesOf (file), before);
+
+    sx::TagSheet sheet;
+    sx::AudioInfo info;
+    ASSERT_TRUE (sx::readTagSheet (juce::File (outPath), sheet, info, error)) << error;
+    EXPECT_EQ (sheet.fields[sx::Title], "Luz");
+}
+
+TEST (FileIdentity, TellsLetterCaseApartOnlyWhatItCanShow)
+{
+    sxtest::TempDir dir;
+    const auto named = dir.file ("Luz.wav"), digits = dir.file ("0123");
+    ASSERT_TRUE (named.replaceWithText ("a") && digits.replaceWithText ("b"));
+    EXPECT_TRUE (sx::tellsLetterCaseApart (named));                 // this file system is case-sensitive
+    EXPECT_FALSE (sx::tellsLetterCaseApart (digits));               // no other spelling to try
+    EXPECT_FALSE (sx::tellsLetterCaseApart (dir.file ("Mar.wav"))); // no such file
+
+    // A second name in another case that leads to the same file is what a case-folding folder shows.
+    ASSERT_TRUE (named.createSymbolicLink (dir.file ("lUZ.WAV"), true));
+    EXPECT_FALSE (sx::tellsLetterCaseApart (named));
+}
+
 TEST_F (ExportTrack, NeverTargetsTheSourceWhateverItsSpelling)
 {
     const auto message = "El destino es el mismo archivo original: elige otra carpeta o nombre";
     const auto file = signal ("01 - ANA - luz (master).wav", 44100, 2, 16);
     const auto before = bytesOf (file);
     juce::String outPath, error;
-
-    // The same name ignoring case, in the source's own folder.
-    EXPECT_FALSE (sx::exportTrack (formats, trackFor (file), sx::ExportWav, sources, pattern, outPath, error, {}));
-    EXPECT_EQ (error, message);
 
     // The source under its exact target name, reached through a link to its folder.
     const auto exact = sources.getChildFile (baseName + ".flac");
@@ -373,10 +401,7 @@ TEST_F (ExportTrack, FloatSamplesNoIntegerCanHoldBecomeSilenceOrFullScale)
     {
         int from;
         float value, exported;
-    } runs[] = {{100, nan, 0.0f},
-                {200, infinity, 1.0f},
-                {300, -infinity, -1.0f},
-                {400, 1e10f, 1.0f}};
+    } runs[] = {{100, nan, 0.0f}, {200, infinity, 1.0f}, {300, -infinity, -1.0f}, {400, 1e10f, 1.0f}};
     {
         juce::AudioBuffer<float> buffer (2, 1000);
         for (int c = 0; c < 2; ++c)
