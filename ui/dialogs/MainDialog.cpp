@@ -37,18 +37,15 @@ void Main::showPatternDialog (std::unique_ptr<PatternDialog> dialog, const juce:
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
     options.dialogBackgroundColour = palette::listBackground;
-    const int width = dialog->getWidth(), height = dialog->getHeight();
     options.content.setOwned (dialog.release());
     options.componentToCentreAround = this;
     options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
+    // Its own title bar, with the close button alone: a window manager's bar may add minimise and maximise
+    // buttons to a fixed-size window whatever the window asks for (openbox does).
+    options.useNativeTitleBar = false;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    auto* window = options.launchAsync();
-    // JUCE switches to the native title bar after sizing the window for its own one, which leaves the content
-    // taller and wider than it asked for: give the content its own size back.
-    window->setContentComponentSize (width, height);
-    window->centreAroundComponent (this, window->getWidth(), window->getHeight());
+    options.launchAsync();
 }
 
 } // namespace sx::ui

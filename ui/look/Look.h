@@ -51,6 +51,14 @@ public:
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                           const juce::String& textToShow) override;
 
+    // The program's own dialog windows draw their title bar, with a close button alone, and a thin border
+    // (LookWindowFrame.cpp). The main window keeps the system's title bar.
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int width, int height, int titleSpaceX,
+                                     int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+    void drawResizableWindowBorder (juce::Graphics&, int width, int height, const juce::BorderSize<int>&,
+                                    juce::ResizableWindow&) override;
+
     // A button counts as on when it is toggled or carries the property "on".
     static bool isOn (const juce::Button&);
 

@@ -1,6 +1,7 @@
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
 #include "support/PatternDialogTestAccess.h"
+#include "support/WindowManager.h"
 #include "ui/player/Player.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ TEST (PatternDialog, OpensAsAModalWindowWithTheStartingPattern)
     m.main.openRenameDialog();
     EXPECT_EQ (PatternDialogTestAccess (*openDialog()).patternEditor().getText(), "{titulo}");
     closeModals();
+}
+
+TEST (PatternDialog, UnderAWindowManagerItHasACloseButtonAndNoOther)
+{
+    sxtest::WindowManager manager;
+    ASSERT_TRUE (manager.isRunning()) << "openbox is needed (scripts/install-deps.sh)";
+    MainFixture m;
+    m.addTracks ({"/m/a.wav"}, true);
+    m.main.openRenameDialog();
+    auto* window = openWindow();
+    ASSERT_NE (window, nullptr);
+
+    // A window manager frames a window once it is mapped; openbox puts minimise and maximise buttons on any title
+    // bar of its own, whatever a fixed-size window asks for. The dialog's own bar has the close button alone.
+    auto* peer = window->getPeer();
+    ASSERT_TRUE (sxtest::pumpUntil ([peer] { return (bool)peer->getFrameSizeIfPresent(); }, 20000));
+    EXPECT_EQ (*peer->getFrameSizeIfPresent(), juce::BorderSize<int>());
+    EXPECT_NE (window->getCloseButton(), nullptr);
+    EXPECT_EQ (window->getMinimiseButton(), nullptr);
+    EXPECT_EQ (window->getMaximiseButton(), nullptr);
+    EXPECT_EQ (window->getContentComponent()->getBounds().getHeight(), 470);
+
+    // Its title-bar buttons work while it is the active window, as openbox makes it once mapped.
+    ASSERT_TRUE (sxtest::pumpUntil ([window] { return window->isActiveWindow(); }, 20000));
+    window->getCloseButton()->triggerClick();
+    EXPECT_TRUE (sxtest::pumpUntil ([] { return openDialog() == nullptr; }));
 }
 
 TEST (PatternDialog, EscapeClosesWithoutApplying)
