@@ -108,7 +108,8 @@ def bwf_chunks():
     bext += b"2023-05-01" + b"12:00:00" + struct.pack("<II", 0, 0) + struct.pack("<H", 1) + b"\x00" * 254
     ixml = b'<?xml version="1.0"?><BWFXML><PROJECT>Session</PROJECT></BWFXML>'
     cue = struct.pack("<I", 1) + struct.pack("<II4sIII", 1, 0, b"data", 0, 0, 100)
-    return riff_chunk(b"bext", bext) + riff_chunk(b"iXML", ixml) + riff_chunk(b"cue ", cue)
+    adtl = b"adtl" + riff_chunk(b"labl", struct.pack("<I", 1) + b"Marker one\x00")
+    return riff_chunk(b"bext", bext) + riff_chunk(b"iXML", ixml) + riff_chunk(b"cue ", cue) + riff_chunk(b"LIST", adtl)
 
 
 def add_chunks(path, extra, big_endian=False):
@@ -181,6 +182,11 @@ def write_m4a(source, dest):
     f["----:com.apple.iTunes:PRODUCER"] = mp4.MP4FreeForm(b"Pat Prod")
     f["----:com.apple.iTunes:replaygain_track_gain"] = mp4.MP4FreeForm(b"-6.50 dB")
     f["----:com.apple.iTunes:MusicBrainz Album Id"] = mp4.MP4FreeForm(b"0c8f-album")
+    f["pcst"] = True  # podcast atoms
+    f["catg"] = "Music"
+    f["keyw"] = "demo, master"
+    f["purl"] = "https://example.org/feed"
+    f["egid"] = "episode-1"
     f["covr"] = [mp4.MP4Cover(FRONT, mp4.MP4Cover.FORMAT_PNG), mp4.MP4Cover(BACK, mp4.MP4Cover.FORMAT_PNG)]
     f.save()
 
