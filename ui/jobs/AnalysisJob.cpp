@@ -10,7 +10,7 @@ AnalysisOutcome analysisJob (juce::AudioFormatManager& formats, const juce::Stri
                              std::function<bool()> shouldCancel)
 {
     AnalysisOutcome outcome;
-    outcome.ok = analyseFile (formats, juce::File (path), outcome.result, std::move (shouldCancel), {});
+    outcome.ok = analyseFile (formats, juce::File (path), outcome.result, std::move (shouldCancel), {}, outcome.error);
     return outcome;
 }
 

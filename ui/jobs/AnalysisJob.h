@@ -10,11 +10,13 @@
 namespace sx::ui
 {
 
-// What one analysis job hands back: the result as the analysis left it and what sx::analyseFile returned.
+// What one analysis job hands back: the result as the analysis left it, what sx::analyseFile returned and the
+// text of a failure the user should hear of (damaged audio); empty for the others.
 struct AnalysisOutcome
 {
     AnalysisResult result;
     bool ok = false;
+    juce::String error;
 };
 
 // The analysis job's body, on the worker: one file from a fresh result. shouldCancel is asked before every block.

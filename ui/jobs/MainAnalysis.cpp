@@ -54,6 +54,8 @@ void Main::onAnalysisResult (int trackId, const AnalysisOutcome& outcome)
     analysis.ok = outcome.ok;
     // No undo step: the fill belongs to the analysis, and the snapshot before it already covers this track.
     fillFromAnalysis (track->data.sheet, analysis);
+    if (!outcome.ok && outcome.error.isNotEmpty())
+        showStatus (juce::File (track->data.path).getFileName() + ": " + outcome.error);
 
     table.repaint();
     if (track == getCurrentTrack())

@@ -61,6 +61,7 @@ TEST (AnalysisJob, AnUnreadableFileGivesAFailedResultWithDefaults)
     EXPECT_EQ (outcome.result.bpm, 0.0f);
     EXPECT_EQ (outcome.result.key, -1);
     EXPECT_EQ (outcome.result.lufsIntegrated, -100.0f);
+    EXPECT_EQ (outcome.error, "");
 }
 
 } // namespace

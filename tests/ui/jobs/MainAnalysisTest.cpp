@@ -1,5 +1,6 @@
 #include "core/AnalysisSignals.h"
 #include "sheet/KeyNames.h"
+#include "support/AudioFixtures.h"
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
 #include "ui/jobs/AnalysisJob.h"
@@ -94,6 +95,27 @@ TEST (MainAnalysis, AnalyseEmptiesAndRefillsBpmAndKey)
     m.main.undo();
     EXPECT_EQ (music.data.sheet.fields[sx::Bpm], juce::String ("90"));
     EXPECT_EQ (music.data.sheet.fields[sx::InitialKey], juce::String ("Dm"));
+}
+
+// A damaged master gets no figures, and the footer says why.
+TEST (MainAnalysis, DamagedAudioIsSaidInTheFooter)
+{
+    sxtest::TempDir dir;
+    MainFixture m;
+    juce::FlacAudioFormat flac;
+    const auto file = dir.file ("Roto.flac");
+    ASSERT_TRUE (sxtest::writeSignalFile (flac, file, 44100, 2, 16, 30000));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    for (size_t i = bytes.getSize() / 2; i < bytes.getSize() / 2 + 64; ++i)
+        bytes[i] = (char)0x55;
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    auto& track = m.addTrack (file.getFullPathName(), true);
+    m.main.analyseTargets();
+    ASSERT_TRUE (waitForAnalyses (m));
+    EXPECT_FALSE (track.data.analysis.ok);
+    EXPECT_EQ (m.access.statusText(), juce::String::fromUTF8 ("Roto.flac: El audio de origen está dañado"));
 }
 
 } // namespace
