@@ -9,7 +9,10 @@
 #include "sheet/TagFile.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace sxfuzz
 {
@@ -106,6 +109,67 @@ namespace
         return audio;
     }
 
+    // What an independent decoder finds in a file: ffmpeg's output for its first audio stream, in the given format
+    // (empty when ffmpeg finds no audio or is not installed).
+    juce::MemoryBlock ffmpegOutput (const juce::File& file, const juce::String& output)
+    {
+        const auto command = "ffmpeg -nostdin -v quiet -i '" + file.getFullPathName().replace ("'", "'\\''") +
+                             "' -map 0:a:0 " + output + " - 2>/dev/null";
+        juce::MemoryBlock out;
+        std::unique_ptr<FILE, int (*) (FILE*)> pipe (::popen (command.toRawUTF8(), "r"), ::pclose);
+        if (pipe == nullptr)
+            return out;
+        char buffer[65536];
+        for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), pipe.get())) > 0;)
+            out.append (buffer, n);
+        return out;
+    }
+
+    // Resampled to one rate, so that every format compares.
+    constexpr int independentRate = 48000;
+
+    double independentSeconds (const juce::File& file)
+    {
+        const auto mono = ffmpegOutput (file, "-ac 1 -ar " + juce::String (independentRate) + " -f s32le");
+        return (double)(mono.getSize() / 4) / independentRate;
+    }
+
+    juce::String independentDigest (const juce::File& file)
+    {
+        return ffmpegOutput (file, "-f md5").toString().trim();
+    }
+
+    // A reader claims its length only where it reads it: a read that fails says the file does not hold it, and
+    // the analysis and the export fail there.
+    bool readsWhole (juce::AudioFormatReader& reader)
+    {
+        juce::AudioBuffer<float> block ((int)reader.numChannels, blockFrames);
+        for (juce::int64 start = 0; start < reader.lengthInSamples; start += blockFrames)
+            if (!reader.read (&block, 0, (int)juce::jmin ((juce::int64)blockFrames, reader.lengthInSamples - start),
+                              start, true, true))
+                return false;
+        return true;
+    }
+
+    bool ffmpegInstalled()
+    {
+        static const bool installed = std::system ("ffmpeg -version > /dev/null 2>&1") == 0;
+        return installed;
+    }
+
+    // A claim of audio checked against what the independent decoder finds: never more (1 % and a millisecond of
+    // slack for its resampling), and for what an export reported done, never less (less by a cut-off last MP3
+    // frame, which the program leaves out and ffmpeg decodes, is no fault).
+    constexpr double slack = 0.01, resamplingSeconds = 0.001, lastFrameSeconds = 1152.0 / 44100.0 + 0.001;
+
+    juce::String claimsMore (const char* what, double claimed, double independent)
+    {
+        if (claimed <= independent * (1.0 + slack) + resamplingSeconds)
+            return {};
+        return juce::String (what) + " claims " + juce::String (claimed, 4) + " s where ffmpeg finds " +
+               juce::String (independent, 4) + " s";
+    }
+
     juce::String checkExport (const juce::File& source, const juce::File& out, int format)
     {
         const auto src = sx::openAudioReader (source);
@@ -167,9 +231,22 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
         sx::decodeImage (cover.getData(), cover.getSize());
     }
 
+    // What an independent decoder finds in the source, before anything else reads it.
+    const bool independent = ffmpegInstalled();
+    const auto found = independent ? independentSeconds (file) : 0.0;
+    const auto foundDigest = independent ? independentDigest (file) : juce::String();
+    if (independent)
+        if (const auto reader = sx::openAudioReader (file); reader != nullptr && readsWhole (*reader))
+            if (const auto more =
+                    claimsMore ("the reader", (double)reader->lengthInSamples / reader->sampleRate, found);
+                more.isNotEmpty())
+                findings.add (more);
+
     step ("analysis");
     sx::AnalysisResult analysis;
-    sx::analyseFile (formats, file, analysis, {}, {});
+    if (sx::analyseFile (formats, file, analysis, {}, {}) && independent)
+        if (const auto more = claimsMore ("the analysis", analysis.durationSeconds, found); more.isNotEmpty())
+            findings.add (more);
 
     track.sheet = track.fileSheet;
     track.sheet.fields[sx::Title] = juce::String::fromUTF8 ("Exportación");
@@ -183,6 +260,16 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
             const auto problem = checkExport (file, juce::File (outPath), format);
             if (problem.isNotEmpty())
                 findings.add ("export " + sx::exportExtension (format) + " succeeded but " + problem);
+            if (independent)
+            {
+                const auto held = independentSeconds (juce::File (outPath));
+                const auto name = "export " + sx::exportExtension (format);
+                if (const auto more = claimsMore (name.toRawUTF8(), held, found); more.isNotEmpty())
+                    findings.add (more);
+                if (held < found * (1.0 - slack) - lastFrameSeconds)
+                    findings.add (name + " succeeded with " + juce::String (held, 4) + " s where ffmpeg finds " +
+                                  juce::String (found, 4) + " s in the source");
+            }
         }
     }
 
@@ -203,6 +290,8 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
             findings.add ("note: saved a FLAC no reader decodes, its STREAMINFO and frames unchanged");
         else if (problem.isNotEmpty())
             findings.add ("save succeeded but " + problem);
+        if (independent && foundDigest.isNotEmpty() && independentDigest (target) != foundDigest)
+            findings.add ("save succeeded but ffmpeg decodes other audio from the result");
         sx::TagSheet back;
         sx::AudioInfo info;
         juce::String readError;

@@ -1,5 +1,7 @@
 #include "FuzzMutations.h"
 
+#include "platform/FlacStreamInfo.h"
+
 #include <cstring>
 
 namespace sxfuzz
@@ -105,6 +107,8 @@ namespace
                     number (body + 4, 4, false);  // rate
                     number (body + 12, 2, false); // block align
                     number (body + 14, 2, false); // bits
+                    if (length >= 18)
+                        number (body + 16, 2, false); // the extension's size (WAVE_FORMAT_EXTENSIBLE: 22)
                 }
                 if (!little && is (p + pos, "COMM"))
                 {
@@ -125,9 +129,11 @@ namespace
 
         void flac()
         {
-            for (size_t pos = 4; pos + 4 <= size;)
+            size_t pos = 4;
+            for (; pos + 4 <= size;)
             {
                 const auto length = (size_t)(p[pos + 1] << 16 | p[pos + 2] << 8 | p[pos + 3]);
+                number (pos, 4, true); // the last-block flag, the type and the length
                 number (pos + 1, 3, true);
                 piece (pos, 4 + length);
                 const auto body = pos + 4;
@@ -139,8 +145,23 @@ namespace
                 if ((p[pos] & 0x7f) == 6)
                     pictures (body, juce::jmin (size, body + length));
                 if ((p[pos] & 0x80) != 0)
+                {
+                    pos += 4 + length;
                     break;
+                }
                 pos += 4 + length;
+            }
+
+            // The first frames: their block size and rate codes, channels and sample size, and whole frames.
+            std::vector<size_t> frames;
+            for (; pos + 16 <= size && frames.size() < 5; ++pos)
+                if (p[pos] == 0xff && (p[pos + 1] & 0xfe) == 0xf8 && sx::flacFrameSamples (p + pos, 16) > 0)
+                    frames.push_back (pos);
+            for (size_t i = 0; i < frames.size(); ++i)
+            {
+                number (frames[i] + 2, 2, true);
+                if (i + 1 < frames.size())
+                    piece (frames[i], frames[i + 1] - frames[i]);
             }
         }
 

@@ -15,19 +15,22 @@ namespace
 {
     constexpr double sampleRate = 44100.0;
 
-    bool writeTone (juce::AudioFormat& format, const juce::File& file, int bits)
+    // Stereo, or with a layout of three channels, which makes JUCE's WAV writer use WAVE_FORMAT_EXTENSIBLE.
+    bool writeTone (juce::AudioFormat& format, const juce::File& file, int bits, bool withLayout = false)
     {
         file.deleteFile();
         auto out = std::make_unique<juce::FileOutputStream> (file);
+        const int channels = withLayout ? 3 : 2;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (out.get(), sampleRate, 2, bits, {}, 0));
+            withLayout ? format.createWriterFor (out.get(), sampleRate, juce::AudioChannelSet::createLCR(), bits, {}, 0)
+                       : format.createWriterFor (out.get(), sampleRate, 2, bits, {}, 0));
         if (writer == nullptr)
             return false;
         out.release();
 
         juce::Random random (5);
-        juce::AudioBuffer<float> buffer (2, (int)sampleRate);
-        for (int ch = 0; ch < 2; ++ch)
+        juce::AudioBuffer<float> buffer (channels, (int)sampleRate);
+        for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (ch, i,
                                   0.5f * (float)std::sin (6.283185307179586 * 330.0 * (ch + 1) * i / sampleRate) +
@@ -105,6 +108,7 @@ std::vector<Seed> makeSeeds (const juce::File& dir, const juce::File& fixtures)
         {"mp3", ".mp3", writeMp3 (wav16, file ("mp3", ".mp3"))},
         {"aac", ".m4a", fixtures.getChildFile ("noise-aac.m4a").copyFileTo (file ("aac", ".m4a"))},
         {"alac", ".m4a", fixtures.getChildFile ("noise-alac.m4a").copyFileTo (file ("alac", ".m4a"))},
+        {"wav24x3", ".wav", writeTone (wav, file ("wav24x3", ".wav"), 24, true)},
     };
 
     std::vector<Seed> seeds;
