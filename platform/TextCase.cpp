@@ -15,22 +15,23 @@ namespace
         return loc;
     }
 
-    juce::String lowered (const juce::String& text)
-    {
-        const auto loc = unicodeCtype();
-        if (loc == (locale_t)0)
-            return text.toLowerCase();
-        juce::String result;
-        result.preallocateBytes (text.getNumBytesAsUTF8());
-        for (auto p = text.getCharPointer(); !p.isEmpty();)
-            result += (juce::juce_wchar)towlower_l ((wint_t)p.getAndAdvance(), loc);
-        return result;
-    }
 } // namespace
+
+juce::String foldedCase (const juce::String& text)
+{
+    const auto loc = unicodeCtype();
+    if (loc == (locale_t)0)
+        return text.toLowerCase();
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        result += (juce::juce_wchar)towlower_l ((wint_t)p.getAndAdvance(), loc);
+    return result;
+}
 
 bool containsIgnoringCase (const juce::String& text, const juce::String& query)
 {
-    return lowered (text).contains (lowered (query));
+    return foldedCase (text).contains (foldedCase (query));
 }
 
 } // namespace sx

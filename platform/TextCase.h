@@ -10,4 +10,8 @@ namespace sx
 // never sets one knows ASCII alone.
 bool containsIgnoringCase (const juce::String& text, const juce::String& query);
 
+// The text with every letter in lower case, as containsIgnoringCase compares it: a text folded once can be searched
+// for folded queries again and again.
+juce::String foldedCase (const juce::String& text);
+
 } // namespace sx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/jobs/AnalysisJob.h"
 #include "ui/main/Main.h"
 
 namespace sx::ui
@@ -13,7 +14,12 @@ struct MainTestAccess
     {
     }
 
-    auto& tracks() { return main.tracks; }
+    // Whoever reaches the list this way may change any track behind the view's back: it compares them all again.
+    auto& tracks()
+    {
+        main.recountAllTracks();
+        return main.tracks;
+    }
     auto& visibleTracks() { return main.visibleTracks; }
     auto& nextTrackId() { return main.nextTrackId; }
     auto& look() { return main.look; }
@@ -74,6 +80,7 @@ struct MainTestAccess
     auto& coverDecodesUnderWay() { return main.coverDecodesUnderWay; }
 
     void stopTimer() { main.stopTimer(); }
+    void analysisResult (int trackId, const AnalysisOutcome& outcome) { main.onAnalysisResult (trackId, outcome); }
 
     Main& main;
 };

@@ -119,9 +119,11 @@ void PatternDialog::applyRenames()
 
     const auto report = carryOutRenames (planRenames (patternEditor.getText(), targets));
     for (const auto& step : report.done)
-        for (auto* track : targets)
-            if (track->id == step.trackId)
-                track->data.path = step.to.getFullPathName();
+        if (auto* track = main->findTrack (step.trackId))
+        {
+            track->data.path = step.to.getFullPathName();
+            main->trackChanged (*track);
+        }
 
     main->showStatus (juce::String ((int)report.done.size()) + " archivo(s) renombrados");
     main->refreshList();
@@ -136,7 +138,10 @@ void PatternDialog::applyRenames()
 
 void PatternDialog::applyFill()
 {
-    const int filled = fillSheetsFromNames (patternEditor.getText(), main->getTargetTracks());
+    const auto targets = main->getTargetTracks();
+    const int filled = fillSheetsFromNames (patternEditor.getText(), targets);
+    for (auto* track : targets)
+        main->trackChanged (*track);
     main->showStatus (juce::String (filled) + " ficha(s) llenadas desde el nombre");
     main->refreshList();
     main->selectedRowsChanged (main->table.getSelectedRow());

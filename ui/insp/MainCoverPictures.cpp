@@ -58,7 +58,8 @@ void Main::onCoverDecoded (const CoverBytes& bytes, const DecodedCover& decoded)
     for (auto& track : tracks)
     {
         const auto& cover = track->data.sheet.cover;
-        if (!track->thumbnail.isValid() && track->thumbnailKey == coverThumbnailKey (cover) && cover.data == bytes)
+        if (cover.data.getSize() == bytes.getSize() && !track->thumbnail.isValid() && cover.data == bytes &&
+            track->thumbnailKey == coverThumbnailKey (cover))
         {
             track->thumbnail = decoded.thumbnail;
             changed = true;
@@ -67,8 +68,8 @@ void Main::onCoverDecoded (const CoverBytes& bytes, const DecodedCover& decoded)
     if (changed)
         table.repaint();
 
-    const auto* current = getCurrentTrack();
-    const auto shown = shownCover (getTargetTracks(), current);
+    auto* current = getCurrentTrack();
+    const auto shown = shownTargetCover (current);
     if (shown.cover != nullptr && shown.cover->data == bytes)
         refreshInspector();
     if (current != nullptr && current->data.sheet.cover.data == bytes && inspTitles != nullptr)

@@ -62,6 +62,7 @@ void Main::numberTracks()
             continue;
         track->data.sheet.fields[TrackNumber] = juce::String (++number);
         track->data.sheet.trackTotal = total;
+        trackChanged (*track);
     }
     refreshList();
     showStatus ("Pistas numeradas del 1 al " + juce::String (total));

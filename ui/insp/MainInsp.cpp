@@ -11,8 +11,18 @@ namespace sx::ui
 void Main::refreshInspector()
 {
     fillingInspector = true;
-    const auto targets = getTargetTracks();
-    const auto* current = getCurrentTrack();
+    syncTracks();
+    auto* current = getCurrentTrack();
+    // The targets are the marked tracks, whose values the tally knows however many they are; else the current one.
+    const bool anyMarked = tally.marked() > 0;
+    const std::vector<Track*> currentAlone (current != nullptr && !anyMarked ? 1 : 0, current);
+    const bool anyTargets = anyMarked || current != nullptr;
+    const auto shownValue = [&] (int field, bool applyToAll)
+    {
+        if (applyToAll && anyMarked)
+            return ShownValue{tally.markedValue (field), !tally.markedAgree (field)};
+        return shownFieldValue (field, applyToAll, currentAlone, current);
+    };
 
     for (auto& row : fieldRows)
     {
@@ -20,7 +30,7 @@ void Main::refreshInspector()
         row->applyToAll.ticked = applyToAll;
         row->applyToAll.repaint();
 
-        const auto shown = shownFieldValue (row->fieldIndex, applyToAll, targets, current);
+        const auto shown = shownValue (row->fieldIndex, applyToAll);
         auto& editor = row->editor;
         // Set first, so the text put in below takes it too.
         editor.setColour (juce::TextEditor::textColourId, palette::editorText);
@@ -28,10 +38,10 @@ void Main::refreshInspector()
         if (!(editor.hasKeyboardFocus (true) && editor.getText() == shown.text))
             editor.setText (shown.text, false);
         editor.setTextToShowWhenEmpty (shown.differs ? "(varios)" : "", palette::faintText);
-        editor.setEnabled (!targets.empty() || current != nullptr);
+        editor.setEnabled (anyTargets);
     }
 
-    const auto cover = shownCover (targets, current);
+    const auto cover = shownTargetCover (current);
     const bool hasBytes = cover.cover != nullptr && cover.cover->data.getSize() > 0;
     juce::Image image;
     if (hasBytes)
@@ -42,12 +52,23 @@ void Main::refreshInspector()
     coverView.repaint();
 
     for (auto* button : {&chooseCoverButton, &cropButton, &coverSizeButton, &removeCoverButton})
-        button->setEnabled (!targets.empty());
-    cropButton.setEnabled (!targets.empty() && image.isValid() && image.getWidth() != image.getHeight());
+        button->setEnabled (anyTargets);
+    cropButton.setEnabled (anyTargets && image.isValid() && image.getWidth() != image.getHeight());
 
     fillingInspector = false;
     inspectorContent.repaint();
     refreshButtons();
+}
+
+ShownCover Main::shownTargetCover (Track* current)
+{
+    syncTracks();
+    if (tally.marked() == 0)
+        return current != nullptr ? shownCover ({current}, current) : ShownCover{};
+    // The first marked track's cover, or the current one's when the marked covers differ.
+    const bool differ = !tally.markedCoversAgree();
+    const auto* shownTrack = differ && current != nullptr ? current : findTrack (tally.firstMarkedId());
+    return {shownTrack != nullptr ? &shownTrack->data.sheet.cover : nullptr, differ};
 }
 
 void Main::refreshInspectorHeader()

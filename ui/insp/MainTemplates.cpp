@@ -73,9 +73,12 @@ void Main::handleTemplatesMenu (int itemId)
         pushUndo();
         const auto& chosen = templates[(size_t)index];
         for (auto* track : targets)
+        {
             for (int field : creditFields)
                 if (chosen.values[(size_t)field].isNotEmpty())
                     track->data.sheet.fields[(size_t)field] = chosen.values[(size_t)field];
+            trackChanged (*track);
+        }
         refreshList();
         showStatus ("Plantilla \"" + chosen.name + "\" puesta en " + juce::String ((int)targets.size()) + " tema(s)");
     }

@@ -21,6 +21,7 @@ void Main::analyseTargets()
         // Emptied so the result fills them again; a track already queued is simply queued once more.
         track->data.sheet.fields[Bpm] = {};
         track->data.sheet.fields[InitialKey] = {};
+        trackChanged (*track);
         queueAnalysis (*track);
     }
     showStatus ("Analizando " + juce::String ((int)targets.size()) + juce::String::fromUTF8 (" tema(s)…"));
@@ -53,7 +54,8 @@ void Main::onAnalysisResult (int trackId, const AnalysisOutcome& outcome)
     analysis.analysing = false;
     analysis.ok = outcome.ok;
     // No undo step: the fill belongs to the analysis, and the snapshot before it already covers this track.
-    fillFromAnalysis (track->data.sheet, analysis);
+    if (fillFromAnalysis (track->data.sheet, analysis))
+        trackChanged (*track);
     if (!outcome.ok && outcome.error.isNotEmpty())
         showStatus (juce::File (track->data.path).getFileName() + ": " + outcome.error);
 

@@ -4,6 +4,8 @@
 #include "ui/jobs/SaveJob.h"
 #include "ui/player/Player.h"
 
+#include <unordered_map>
+
 namespace sx::ui
 {
 
@@ -43,17 +45,19 @@ void Main::onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>
 {
     saving = false;
 
+    std::unordered_map<int, const SaveItem*> sentById;
+    for (const auto& item : sent)
+        sentById.emplace (item.trackId, &item); // the first item of an id, as a search from the front finds it
     for (const auto& saved : outcome.savedSheets)
     {
         auto* track = findTrack (saved.trackId);
         if (track == nullptr)
             continue; // removed while its file was being saved
-        for (const auto& item : sent)
-            if (item.trackId == saved.trackId)
-            {
-                mergeSavedSheet (track->data, item.sheet, saved.sheet);
-                break;
-            }
+        if (const auto it = sentById.find (saved.trackId); it != sentById.end())
+        {
+            mergeSavedSheet (track->data, it->second->sheet, saved.sheet);
+            trackChanged (*track);
+        }
     }
 
     refreshList();

@@ -171,6 +171,8 @@ Main::~Main()
 
 bool Main::hasUnsavedChanges() const
 {
+    if (!allTracksStale)
+        return tally.unsaved() > 0;
     for (const auto& track : tracks)
         if (track->data.hasUnsavedChanges())
             return true;
@@ -228,7 +230,10 @@ void Main::toggleMarkAll()
 {
     // Hidden tracks too: the box stands for the whole list.
     for (auto& track : tracks)
+    {
         track->data.marked = selectAllCheck.ticked;
+        trackChanged (*track);
+    }
     refreshList();
 }
 

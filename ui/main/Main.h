@@ -2,12 +2,15 @@
 
 #include "sheet/Settings.h"
 #include "ui/insp/CoverDecoder.h"
+#include "ui/insp/InspRules.h"
 #include "ui/jobs/Worker.h"
 #include "ui/look/Look.h"
 #include "ui/main/MainView.h"
 #include "ui/main/UndoEntry.h"
 #include "ui/tracks/DropHint.h"
 #include "ui/tracks/Track.h"
+#include "ui/tracks/TrackSearch.h"
+#include "ui/tracks/TrackTally.h"
 #include "ui/widgets/Btn.h"
 #include "ui/widgets/Check.h"
 #include "ui/widgets/ClickForwarder.h"
@@ -17,6 +20,7 @@
 
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace sx
@@ -117,6 +121,12 @@ public:
     void refreshList();
     void refreshSelectAllCheck(); // ticked while every track of the list is marked
 
+    // The counts, the index by id and the undo steps follow the tracks one change at a time
+    // (MainTrackCounts.cpp). Whatever changes a track's sheets, mark or path says so here afterwards.
+    void trackChanged (Track& track);
+    // Every track may have changed without a word: the next read compares them all again.
+    void recountAllTracks() { allTracksStale = true; }
+
     // Decoded covers (MainCoverPictures.cpp). The list's thumbnails of added files are decoded in the background;
     // what a command or the inspector shows at once is decoded at once, unless that decode is already under way.
     const DecodedCover* coverPictureNow (const CoverBytes& bytes, bool needPreview); // null: none yet, or no bytes
@@ -141,6 +151,7 @@ public:
     void refreshInspector();
     void refreshInspectorHeader();
     void refreshPlayerCaption (const std::vector<Track*>& edited); // when the player holds one of them
+    ShownCover shownTargetCover (Track* current); // the cover the inspector shows for the targets
     void numberTracks();
     void onFieldEdited (FieldRow& row);
     void onApplyToAllChanged (FieldRow& row);
@@ -199,6 +210,12 @@ private:
     void onSaveResult (const SaveOutcome& outcome, const std::vector<SaveItem>& sent,
                        const std::function<void (bool)>& onDone);
 
+    // MainTrackCounts.cpp
+    void syncTracks(); // brings the counts up to date after recountAllTracks; cheap when nothing is stale
+    void recount (Track& track, bool recordUndo, bool stillCounted);
+    void forgetTrack (const Track& track); // before it leaves the list
+    bool hasSearchedTextChanged (const Track& track) const;
+
     std::vector<std::unique_ptr<Track>> tracks; // in the order they were added
     std::vector<Track*> visibleTracks;          // the table's rows: tracks the search lets through
     int nextTrackId = 1;
@@ -208,7 +225,13 @@ private:
     juce::AudioFormatManager formatManager;
     // After everything a job reads and before every component: destroying it waits for the running job.
     Worker worker;
-    std::vector<std::vector<UndoEntry>> undoStack;
+    std::vector<UndoSnapshot> undoStack;
+    int undoGenerations = 0; // snapshots taken so far
+    TrackTally tally;
+    TrackSearch search;
+    std::unordered_map<int, Track*> trackIndex; // every listed track by id
+    std::vector<int> thumbnailsToCheck;         // tracks whose cover may have changed since the last list refresh
+    bool allTracksStale = false;
     juce::TableListBox table{"lista", this};
     DropHint dropHint; // over the table's empty part (MainLayout.cpp)
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

@@ -1,6 +1,8 @@
 #include "ui/main/Main.h"
 #include "ui/main/MainLayout.h"
 
+#include <utility>
+
 namespace sx::ui
 {
 
@@ -12,10 +14,9 @@ namespace
 
 Track* Main::findTrack (int id)
 {
-    for (auto& track : tracks)
-        if (track->id == id)
-            return track.get();
-    return nullptr;
+    syncTracks();
+    const auto it = trackIndex.find (id);
+    return it != trackIndex.end() ? it->second : nullptr;
 }
 
 Track* Main::getCurrentTrack()
@@ -46,27 +47,33 @@ std::vector<Track*> Main::getTargetTracks()
 
 void Main::pushUndo()
 {
-    std::vector<UndoEntry> snapshot;
-    snapshot.reserve (tracks.size());
-    for (const auto& track : tracks)
-        snapshot.push_back ({track->id, track->data.sheet});
-    undoStack.push_back (std::move (snapshot));
+    syncTracks(); // changes made before this step belong to the one before it
+    if (!undoStack.empty())
+        undoStack.back().entries.shrink_to_fit(); // that step is complete now
+    undoStack.push_back ({++undoGenerations, {}});
     if (undoStack.size() > (size_t)maxUndoSnapshots)
         undoStack.erase (undoStack.begin());
 }
 
 void Main::undo()
 {
+    syncTracks();
     if (undoStack.empty())
     {
         showStatus ("Nada que deshacer");
         return;
     }
-    // Tracks added after the snapshot have no entry and keep their sheets; removed ones are skipped.
-    for (const auto& entry : undoStack.back())
-        if (auto* track = findTrack (entry.trackId))
-            track->data.sheet = entry.sheet;
+    // The step holds every track changed since it was taken; tracks added after it have no entry and keep their
+    // sheets; removed ones are skipped. Bringing the sheets back is no change of its own.
+    const auto step = std::move (undoStack.back());
     undoStack.pop_back();
+    for (const auto& entry : step.entries)
+        if (auto* track = findTrack (entry.trackId))
+        {
+            track->data.sheet = entry.sheet;
+            track->counted.undoGeneration = entry.olderGeneration;
+            recount (*track, false, true);
+        }
     refreshList();
     showStatus ("Cambio deshecho");
 }
@@ -81,7 +88,10 @@ void Main::applyField (int field, const juce::String& value)
     else if (auto* current = getCurrentTrack())
         targets.push_back (current);
     for (auto* track : targets)
+    {
         track->data.sheet.fields[(size_t)field] = value;
+        trackChanged (*track);
+    }
     refreshPlayerCaption (targets);
     table.repaint();
     refreshHeaderAndFooter();
@@ -91,7 +101,10 @@ void Main::setCover (const CoverArt& cover)
 {
     pushUndo();
     for (auto* track : getTargetTracks())
+    {
         track->data.sheet.cover = cover;
+        trackChanged (*track);
+    }
     refreshList();
 }
 
@@ -131,8 +144,13 @@ void Main::clearStatus()
 
 void Main::refreshList()
 {
-    for (auto& track : tracks)
+    syncTracks();
+    // Only a track whose cover changed can need another thumbnail.
+    for (const int id : std::exchange (thumbnailsToCheck, {}))
     {
+        auto* track = findTrack (id);
+        if (track == nullptr)
+            continue;
         const auto key = coverThumbnailKey (track->data.sheet.cover);
         if (key != track->thumbnailKey)
         {
@@ -152,10 +170,8 @@ void Main::refreshList()
 
 void Main::refreshSelectAllCheck()
 {
-    bool allMarked = !tracks.empty();
-    for (const auto& track : tracks)
-        allMarked = allMarked && track->data.marked;
-    selectAllCheck.ticked = allMarked;
+    syncTracks();
+    selectAllCheck.ticked = !tracks.empty() && tally.marked() == (int)tracks.size();
     selectAllCheck.repaint();
 }
 

@@ -255,12 +255,8 @@ void Main::paint (juce::Graphics& g)
     g.setColour (palette::darkOutline);
     g.fillRect (footer.withHeight (1.0f));
 
-    int marked = 0, unsaved = 0;
-    for (const auto& track : tracks)
-    {
-        marked += track->data.marked ? 1 : 0;
-        unsaved += track->data.hasUnsavedChanges() ? 1 : 0;
-    }
+    syncTracks();
+    const int marked = tally.marked(), unsaved = tally.unsaved();
     const bool statusActive = isStatusActive (juce::Time::getMillisecondCounter(), statusExpiry);
 
     constexpr float margin = 16.0f, messageX = 510.0f;

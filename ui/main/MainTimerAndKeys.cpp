@@ -72,7 +72,10 @@ bool Main::keyPressed (const juce::KeyPress& key, juce::Component*)
                 if (isOrLiesInside (focused, table))
                 {
                     for (auto& track : tracks)
+                    {
                         track->data.marked = true;
+                        trackChanged (*track);
+                    }
                     refreshList();
                     return true;
                 }
@@ -104,12 +107,8 @@ void Main::takeFocusLeftByEditor()
 
 void Main::refreshButtons()
 {
-    int unsaved = 0, marked = 0;
-    for (const auto& track : tracks)
-    {
-        unsaved += track->data.hasUnsavedChanges() ? 1 : 0;
-        marked += track->data.marked ? 1 : 0;
-    }
+    syncTracks();
+    const int unsaved = tally.unsaved(), marked = tally.marked();
     saveButton.setButtonText (saveButtonCaption (unsaved));
     saveButton.setEnabled (unsaved >= 1 && !saving);
 

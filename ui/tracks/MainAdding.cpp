@@ -5,7 +5,9 @@
 #include "ui/tracks/AudioFileSearch.h"
 #include "ui/widgets/ImageFile.h"
 
+#include <map>
 #include <set>
+#include <vector>
 
 namespace sx::ui
 {
@@ -54,19 +56,40 @@ namespace
     }
 
     // Equal cover bytes read from several files (an album's artwork) are kept once: the new cover takes the buffer
-    // of an equal one already listed. A memory saving only: equal bytes compare equal either way.
-    void shareListedCover (CoverArt& cover, const std::vector<std::unique_ptr<Track>>& tracks)
+    // of an equal one already listed. A memory saving only: equal bytes compare equal either way. The listed
+    // buffers are filed by size, so a new cover is compared with the few of its size alone.
+    class ListedCovers
     {
-        if (cover.data.isEmpty())
-            return;
-        for (auto it = tracks.rbegin(); it != tracks.rend(); ++it)
-            for (const auto* listed : {&(*it)->data.fileSheet.cover, &(*it)->data.sheet.cover})
-                if (listed->data.getSize() == cover.data.getSize() && listed->data == cover.data)
+    public:
+        void add (const CoverBytes& bytes)
+        {
+            if (bytes.isEmpty())
+                return;
+            auto& sameSize = bySize[bytes.getSize()];
+            for (const auto& listed : sameSize)
+                if (listed.sharesBufferWith (bytes))
+                    return;
+            sameSize.push_back (bytes);
+        }
+
+        void share (CoverBytes& bytes) const
+        {
+            if (bytes.isEmpty())
+                return;
+            const auto it = bySize.find (bytes.getSize());
+            if (it == bySize.end())
+                return;
+            for (auto listed = it->second.rbegin(); listed != it->second.rend(); ++listed) // the newest first
+                if (*listed == bytes)
                 {
-                    cover.data = listed->data;
+                    bytes = *listed;
                     return;
                 }
-    }
+        }
+
+    private:
+        std::map<size_t, std::vector<CoverBytes>> bySize;
+    };
 
     // A path is already listed when it is the same text or names the same file (a link, another spelling of the
     // folder). Names differing only in case are different files on this file system.
@@ -93,8 +116,13 @@ void Main::addFiles (const juce::Array<juce::File>& items)
     const auto candidates = collectAudioPaths (items);
 
     ListedPaths listed;
+    ListedCovers covers;
     for (const auto& track : tracks)
+    {
         listed.add (track->data.path, fileIdentity (juce::File (track->data.path)));
+        covers.add (track->data.fileSheet.cover.data);
+        covers.add (track->data.sheet.cover.data);
+    }
     const auto* credits = findTemplate (templates, settings.autoTemplate);
 
     int added = 0, alreadyListed = 0;
@@ -116,12 +144,14 @@ void Main::addFiles (const juce::Array<juce::File>& items)
         auto& data = track->data;
         data.path = path;
         data.readOk = readTagSheet (file, data.fileSheet, data.info, data.readError);
-        shareListedCover (data.fileSheet.cover, tracks);
+        covers.share (data.fileSheet.cover.data);
+        covers.add (data.fileSheet.cover.data);
         data.sheet = data.fileSheet;
         if (credits != nullptr)
             fillFromTemplate (data.sheet, *credits);
         decodeThumbnailLater (*track);
         tracks.push_back (std::move (track));
+        trackChanged (*tracks.back());
         if (data.readOk)
             queueAnalysis (*tracks.back());
         ++added;

@@ -144,6 +144,7 @@ void Main::cellClicked (int row, int columnId, const juce::MouseEvent& e)
     if (columnId == markColumn)
     {
         track.data.marked = !track.data.marked;
+        trackChanged (track);
         table.repaintRow (row);
         refreshSelectAllCheck();
         refreshInspector();
@@ -272,6 +273,7 @@ void Main::commitCellEdit (juce::TextEditor* editor, int trackId, int field)
     {
         pushUndo();
         track->data.sheet.fields[(size_t)field] = text;
+        trackChanged (*track);
     }
     closeCellEditorLater (editor, true);
 }

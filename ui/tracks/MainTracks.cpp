@@ -5,6 +5,7 @@
 #include "ui/player/Player.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace sx::ui
 {
@@ -27,16 +28,6 @@ namespace
         confirmRemoveButton = 1
     };
 
-    bool matchesQuery (const Track& track, const juce::String& query)
-    {
-        if (query.isEmpty())
-            return true;
-        const auto& sheet = track.data.sheet;
-        const auto name = juce::File::createFileWithoutCheckingPath (track.data.path).getFileName();
-        return containsIgnoringCase (name, query) || containsIgnoringCase (sheet.fields[Title], query) ||
-               containsIgnoringCase (sheet.fields[Artist], query) || containsIgnoringCase (sheet.fields[Album], query);
-    }
-
     bool containsId (const std::vector<int>& ids, int id)
     {
         return std::find (ids.begin(), ids.end(), id) != ids.end();
@@ -47,7 +38,8 @@ juce::PopupMenu Main::buildTrackMenu (const Track& track)
 {
     juce::PopupMenu menu;
     menu.addItem (removeItem, "Quitar de la lista");
-    menu.addItem (removeMarkedItem, "Quitar todos los marcados de la lista", !getMarkedTracks().empty());
+    syncTracks();
+    menu.addItem (removeMarkedItem, "Quitar todos los marcados de la lista", tally.marked() > 0);
     menu.addItem (revealItem, "Mostrar en la carpeta");
     menu.addItem (revertItem, juce::String::fromUTF8 ("Volver a como está en el archivo"),
                   track.data.hasUnsavedChanges());
@@ -84,6 +76,7 @@ void Main::handleTrackMenu (int trackId, int result)
         case revertItem:
             pushUndo();
             track->data.sheet = track->data.fileSheet;
+            trackChanged (*track);
             refreshList();
             break;
         case analyseAgainItem:
@@ -139,9 +132,17 @@ void Main::removeTracksNow (std::vector<int> ids)
     if (current != nullptr && containsId (ids, selectedId))
         player->unload();
 
+    syncTracks();
+    const std::unordered_set<int> doomed (ids.begin(), ids.end());
     visibleTracks.clear();
     tracks.erase (std::remove_if (tracks.begin(), tracks.end(),
-                                  [&ids] (const std::unique_ptr<Track>& track) { return containsId (ids, track->id); }),
+                                  [this, &doomed] (const std::unique_ptr<Track>& track)
+                                  {
+                                      if (doomed.count (track->id) == 0)
+                                          return false;
+                                      forgetTrack (*track);
+                                      return true;
+                                  }),
                   tracks.end());
     undoStack.clear();
     filterKeepingSelection (selectedId);
@@ -156,22 +157,19 @@ void Main::applySearchFilter()
 
 void Main::filterKeepingSelection (int selectedTrackId)
 {
+    syncTracks();
+    const auto* selected = findTrack (selectedTrackId);
     visibleTracks.clear();
-    const auto query = searchBox.getText().trim();
-    for (auto& track : tracks)
-        if (matchesQuery (*track, query))
-            visibleTracks.push_back (track.get());
+    const auto query = foldedCase (searchBox.getText().trim()).toStdString();
+    search.find (tracks, query, visibleTracks); // the file name, Title, Artist or Album holds it, in any case
+    const auto kept = std::find (visibleTracks.begin(), visibleTracks.end(), selected);
+    const int keptRow = selected != nullptr && kept != visibleTracks.end() ? (int)(kept - visibleTracks.begin()) : -1;
     table.updateContent();
     // The new row count may have brought in or taken away the vertical scroll bar, and JUCE fits the stretched
     // columns only when the table is resized: fit them to the width beside the bar now, or a horizontal bar
     // appears for its few pixels (or a gap stays where it was).
     if (table.getWidth() > 0)
         table.getHeader().resizeAllColumnsToFit (table.getVisibleContentWidth());
-
-    int keptRow = -1;
-    for (size_t row = 0; row < visibleTracks.size(); ++row)
-        if (visibleTracks[row]->id == selectedTrackId)
-            keptRow = (int)row;
 
     if (keptRow >= 0)
         table.selectRow (keptRow, false, true);

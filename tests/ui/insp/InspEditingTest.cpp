@@ -186,12 +186,14 @@ TEST (InspectorRefresh, SeveralTargetsShowTheirCommonValueOrVarios)
     EXPECT_EQ (artist.findColour (juce::TextEditor::textColourId), juce::Colour (0xffececf2));
 
     second.data.sheet.fields[sx::Artist] = "Ana";
+    t.main.trackChanged (second);
     t.main.refreshInspector();
     EXPECT_EQ (artist.getText(), "Ana");
     EXPECT_EQ (artist.getTextToShowWhenEmpty(), "");
 
     // The box cleared: the selected track alone, or nothing without a selection.
     second.data.sheet.fields[sx::Artist] = "Bea";
+    t.main.trackChanged (second);
     t.a.settings().allMask &= ~(1 << sx::Artist);
     t.main.refreshInspector();
     EXPECT_FALSE (t.row (sx::Artist).applyToAll.ticked);

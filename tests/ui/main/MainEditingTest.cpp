@@ -94,6 +94,57 @@ TEST (MainEditing, UndoRestoresListedTracksAndLeavesLaterOnesAlone)
     EXPECT_TRUE (m.access.undoStack().empty());
 }
 
+// Each step holds only the tracks changed after it was taken; going back step by step through the commands (no
+// reach into the list behind the view's back) must still give every track its sheet of that moment, analysis fills
+// included, and the unsaved count must follow.
+TEST (MainEditing, StepByStepUndoThroughCommandsAndAnalysisFills)
+{
+    MainFixture m;
+    m.addTracks ({"/m/a.wav", "/m/b.wav"});
+    auto& a = m.track (0);
+    auto& b = m.track (1);
+    auto& save = m.access.saveButton();
+    sx::ui::AnalysisOutcome found;
+    found.ok = true;
+    found.result.bpm = 124.0f;
+    const auto fill = [&] (sx::Track& track)
+    {
+        ++m.access.pendingAnalyses();
+        m.access.analysisResult (track.id, found);
+    };
+    const auto state = [&]
+    {
+        return a.data.sheet.fields[sx::Title] + "/" + a.data.sheet.fields[sx::Bpm] + " " +
+               b.data.sheet.fields[sx::Title] + "/" + b.data.sheet.fields[sx::Bpm] + " " + save.getButtonText();
+    };
+
+    m.main.selectRow (0);
+    m.main.setField (sx::Title, "A1");
+    fill (b); // after the first step: undoing it takes the fill back
+    m.main.setField (sx::Title, "A2");
+    m.main.selectRow (1);
+    m.main.setField (sx::Title, "B1");
+    fill (a);
+    EXPECT_EQ (state(), "A2/124 B1/124 Guardar todo (2)");
+
+    const char* const back[] = {"A2/ /124 Guardar todo (2)", "A1/ /124 Guardar todo (2)", "/ / Guardar todo"};
+    for (const auto* expected : back)
+    {
+        m.main.undo();
+        EXPECT_EQ (state(), expected);
+    }
+
+    // Undone back to a step that holds the track already, its next change stays with what that step holds.
+    m.main.selectRow (0);
+    m.main.setField (sx::Title, "X1");
+    m.main.setField (sx::Title, "X2");
+    m.main.undo();
+    fill (a);
+    EXPECT_EQ (state(), "X1/124 / Guardar todo (1)");
+    m.main.undo();
+    EXPECT_EQ (state(), "/ / Guardar todo");
+}
+
 TEST (MainEditing, TheApplyToAllMaskChoosesTheTracksAFieldGoesTo)
 {
     const struct

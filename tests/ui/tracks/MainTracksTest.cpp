@@ -81,6 +81,42 @@ TEST (MainTracks, TheSearchLooksAtTheFileNameTitleArtistAndAlbum)
     }
 }
 
+// The search keeps each track's folded texts and the last query's finds: edits, undo and removals made through the
+// commands must reach them.
+TEST (MainTracks, TheSearchFollowsEditsUndoAndRemovals)
+{
+    MainFixture m;
+    m.addTracks ({"/m/uno.wav", "/m/dos.wav", "/m/tres.wav"});
+    const int dos = m.track (1).id;
+    m.main.selectRow (1);
+    m.main.setField (sx::Title, "Noche");
+    const struct
+    {
+        const char* query;
+        const char* visible;
+    } typed[] = {{"t", "tres.wav"}, {"NOCHE", "dos.wav"}, {"noches", ""}, {"o", "uno.wav|dos.wav"}};
+    for (const auto& c : typed)
+    {
+        search (m, c.query);
+        EXPECT_EQ (visibleNames (m), c.visible) << c.query;
+    }
+
+    search (m, "");
+    m.main.selectRow (0);
+    m.main.setField (sx::Title, "Tarde");
+    m.main.setField (sx::Title, "Uno");
+    search (m, "tar");
+    EXPECT_EQ (visibleNames (m), "");
+    m.main.undo(); // brings "Tarde" back to a track the last query did not find, before a keystroke that narrows it
+    search (m, "tard");
+    EXPECT_EQ (visibleNames (m), "uno.wav");
+
+    search (m, "");
+    m.main.removeTracksNow ({dos});
+    search (m, "o");
+    EXPECT_EQ (visibleNames (m), "uno.wav");
+}
+
 TEST (MainTracks, TheSelectionFollowsItsTrackThroughTheFilter)
 {
     MainFixture m;
