@@ -10,7 +10,8 @@ namespace sx
 // Documents/HARROWDENE/SONDRIX, created (parents included) on every call when missing.
 juce::File getDataFolder();
 
-// "ajustes.json". Missing keys keep the values the record already has.
+// "ajustes.json". Missing keys keep the values the record already has; a file that is not a small regular file of
+// JSON text (a FIFO, a link to a device, nested too deep) changes nothing.
 struct Settings
 {
     bool wav = true;
@@ -36,7 +37,13 @@ struct CreditTemplate
 // The fields a credit template carries, in the order they are written.
 constexpr int creditFields[] = {Producer, Engineer, Composer, Copyright, Label, Genre};
 
-void loadCreditTemplates (std::vector<CreditTemplate>& list);
-void saveCreditTemplates (const std::vector<CreditTemplate>& list);
+// Replaces the list with "plantillas.json". False when the file holds something that does not load (damaged, not a
+// regular file, too large or too deep): the list is then empty, and the next save keeps that file aside.
+bool loadCreditTemplates (std::vector<CreditTemplate>& list);
+
+// Writes the list to "plantillas.json". A file there that does not load is first renamed to a free
+// "plantillas-sin-leer*.json" beside it, whose name goes to setAside; when it cannot be renamed nothing is written
+// and the answer is false.
+bool saveCreditTemplates (const std::vector<CreditTemplate>& list, juce::File* setAside = nullptr);
 
 } // namespace sx

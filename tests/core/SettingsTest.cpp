@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -140,6 +142,111 @@ TEST_F (SettingsFiles, TemplatesRoundTripOnlyTheCreditFields)
     write ("plantillas.json", "{ \"name\": \"x\" }");
     sx::loadCreditTemplates (again);
     EXPECT_TRUE (again.empty());
+}
+
+// What a damaged disk, another program or a hostile process can leave where a settings file belongs.
+struct HostileFile
+{
+    const char* what;
+    std::function<void (const juce::File&)> make;
+};
+
+const HostileFile hostileFiles[] = {
+    {"nested 100 000 deep",
+     [] (const juce::File& f) { f.replaceWithText (juce::String::repeatedString ("[", 100000)); }},
+    {"nested behind a string in single quotes",
+     [] (const juce::File& f) { f.replaceWithText ("['\"', " + juce::String::repeatedString ("[", 100000)); }},
+    {"objects nested 100 000 deep",
+     [] (const juce::File& f) { f.replaceWithText (juce::String::repeatedString ("{\"a\":", 100000)); }},
+    {"link to /dev/zero", [] (const juce::File& f) { juce::File ("/dev/zero").createSymbolicLink (f, false); }},
+    {"FIFO", [] (const juce::File& f) { mkfifo (f.getFullPathName().toRawUTF8(), 0600); }},
+    {"6 MB", [] (const juce::File& f)
+     { f.replaceWithText ("{\"pattern\": \"" + juce::String::repeatedString ("x", 6 << 20) + "\"}"); }},
+    {"not UTF-8", [] (const juce::File& f) { f.replaceWithData ("{\"pattern\": \"caf\xe9\"}", 18); }},
+};
+
+TEST_F (SettingsFiles, HostileSettingsFilesLeaveTheRecordAsItWas)
+{
+    for (const auto& hostile : hostileFiles)
+    {
+        file ("ajustes.json").deleteFile();
+        hostile.make (file ("ajustes.json"));
+        sx::Settings s;
+        s.exportDir = "/kept";
+        s.load();
+        EXPECT_EQ (s.exportDir, "/kept") << hostile.what;
+        EXPECT_EQ (s.pattern, "{n} - {artista} - {titulo} (Master)") << hostile.what;
+    }
+
+    // Deep enough for anything real, and brackets inside strings are text.
+    write ("ajustes.json", ("{\"pattern\": \"" + juce::String::repeatedString ("[{", 500) + "\", \"x\": " +
+                            juce::String::repeatedString ("[", 60) + juce::String::repeatedString ("]", 60) + "}")
+                               .toRawUTF8());
+    sx::Settings deep;
+    deep.load();
+    EXPECT_EQ (deep.pattern, juce::String::repeatedString ("[{", 500));
+}
+
+TEST_F (SettingsFiles, TemplatesThatDoNotLoadAreSetAsideBeforeTheListIsWritten)
+{
+    sx::CreditTemplate made;
+    made.name = "Nueva";
+    made.values[sx::Producer] = "Leo";
+
+    std::vector<HostileFile> damaged (std::begin (hostileFiles), std::end (hostileFiles));
+    damaged.push_back ({"a comma missing",
+                        [] (const juce::File& f) { f.replaceWithText ("[ { \"name\": \"Casa\" \"8\": \"Ana\" } ]"); }});
+    damaged.push_back ({"an object", [] (const juce::File& f) { f.replaceWithText ("{ \"name\": \"Casa\" }"); }});
+    for (const auto& d : damaged)
+    {
+        for (const auto& f : sx::getDataFolder().findChildFiles (juce::File::findFiles, false, "plantillas*"))
+            f.deleteFile();
+        const auto stored = file ("plantillas.json");
+        d.make (stored);
+        struct stat before;
+        ASSERT_EQ (lstat (stored.getFullPathName().toRawUTF8(), &before), 0) << d.what;
+
+        std::vector<sx::CreditTemplate> list;
+        EXPECT_FALSE (sx::loadCreditTemplates (list)) << d.what;
+        EXPECT_TRUE (list.empty()) << d.what;
+
+        juce::File aside;
+        ASSERT_TRUE (sx::saveCreditTemplates ({made}, &aside)) << d.what;
+        EXPECT_EQ (aside.getParentDirectory(), sx::getDataFolder()) << d.what;
+        EXPECT_TRUE (aside.getFileName().startsWith ("plantillas-sin-leer")) << d.what;
+        struct stat after;
+        ASSERT_EQ (lstat (aside.getFullPathName().toRawUTF8(), &after), 0) << d.what;
+        EXPECT_EQ (after.st_ino, before.st_ino) << d.what << ": the same file, under a new name";
+
+        EXPECT_TRUE (sx::loadCreditTemplates (list)) << d.what;
+        ASSERT_EQ (list.size(), 1u) << d.what;
+        EXPECT_EQ (list[0].values[sx::Producer], "Leo");
+
+        // Once set aside, the next save has nothing to keep.
+        juce::File none;
+        ASSERT_TRUE (sx::saveCreditTemplates (list, &none));
+        EXPECT_EQ (none, juce::File()) << d.what;
+    }
+
+    // A second damaged file goes aside without touching the first one kept.
+    write ("plantillas.json", "[ roto");
+    juce::File second;
+    ASSERT_TRUE (sx::saveCreditTemplates ({made}, &second));
+    EXPECT_EQ (second.loadFileAsString(), "[ roto");
+    EXPECT_EQ (sx::getDataFolder().findChildFiles (juce::File::findFiles, false, "plantillas-sin-leer*").size(), 2);
+
+    // Nothing to lose in an empty file or none at all.
+    for (const bool emptyFile : {true, false})
+    {
+        file ("plantillas.json").deleteFile();
+        if (emptyFile)
+            write ("plantillas.json", "");
+        std::vector<sx::CreditTemplate> list;
+        EXPECT_TRUE (sx::loadCreditTemplates (list));
+        juce::File kept;
+        EXPECT_TRUE (sx::saveCreditTemplates ({made}, &kept));
+        EXPECT_EQ (kept, juce::File()) << emptyFile;
+    }
 }
 
 } // namespace

@@ -101,7 +101,11 @@ void Main::handleTemplatesMenu (int itemId)
             return;
         // The default keeps its name even when it named this template.
         templates.erase (templates.begin() + (itemId - firstDeleteItem));
-        saveCreditTemplates (templates);
+        juce::String note;
+        if (!storeTemplates (note))
+            showStatus (juce::String::fromUTF8 ("Plantilla borrada solo por esta sesión: ") + note);
+        else if (note.isNotEmpty())
+            showStatus (juce::String::fromUTF8 ("Plantilla borrada · ") + note);
     }
     else if (itemId == saveItem)
     {
@@ -158,14 +162,34 @@ void Main::saveTemplateFromDialog (int result, juce::AlertWindow& dialog, const 
         }
     if (!replaced)
         templates.push_back (made);
-    saveCreditTemplates (templates);
+    juce::String note;
+    const bool stored = storeTemplates (note);
 
     if (settings.autoTemplate.isEmpty())
     {
         settings.autoTemplate = name; // the first template saved becomes the default for new files
         settings.save();
     }
-    showStatus ("Plantilla \"" + name + "\" guardada");
+    if (!stored)
+        showStatus ("Plantilla \"" + name + juce::String::fromUTF8 ("\" solo por esta sesión: ") + note);
+    else if (note.isNotEmpty())
+        showStatus ("Plantilla \"" + name + juce::String::fromUTF8 ("\" guardada · ") + note);
+    else
+        showStatus ("Plantilla \"" + name + "\" guardada");
+}
+
+bool Main::storeTemplates (juce::String& note)
+{
+    juce::File setAside;
+    if (!saveCreditTemplates (templates, &setAside))
+    {
+        note = juce::String::fromUTF8 ("el archivo de plantillas no se puede leer ni apartar, así que no se tocó");
+        return false;
+    }
+    if (setAside != juce::File())
+        note = juce::String::fromUTF8 ("el archivo de plantillas anterior no se podía leer y quedó aparte como ") +
+               setAside.getFileName();
+    return true;
 }
 
 } // namespace sx::ui

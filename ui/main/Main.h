@@ -171,6 +171,9 @@ public:
     juce::PopupMenu makeTemplatesMenu();
     void handleTemplatesMenu (int itemId); // 0 when the menu was dismissed
     void saveTemplateFromDialog (int result, juce::AlertWindow& dialog, const TagSheet& sheet);
+    // Writes the list to its file. note gets what the footer should say about that file when it was not as usual:
+    // a damaged one set aside (true), or one that could be neither read nor set aside, so nothing was written (false).
+    bool storeTemplates (juce::String& note);
     void showAppMenu();
     void handleAppMenu (int itemId);
 

@@ -249,4 +249,34 @@ TEST (Templates, TheNameBoxTakesTheTypingAtOnce)
     EXPECT_EQ (t.a.templates()[0].name, "Sur");
 }
 
+TEST (Templates, ADamagedTemplatesFileIsSetAsideOnceBeforeTheListIsWritten)
+{
+    Inspector t;
+    t.add ("uno").data.sheet.fields[sx::Producer] = "Leo";
+    t.select (0);
+    const auto damaged = "[ { \"name\": \"Casa\" \"8\": \"Ana\" } ]"; // a comma missing
+    t.dataFile ("plantillas.json").replaceWithText (damaged);
+
+    const struct
+    {
+        const char* name;
+        const char* status;
+    } saves[] = {
+        {"Primera", "Plantilla \"Primera\" guardada · el archivo de plantillas anterior no se podía leer y quedó "
+                    "aparte como plantillas-sin-leer.json"},
+        {"Segunda", "Plantilla \"Segunda\" guardada"}, // said once
+    };
+    for (const auto& save : saves)
+    {
+        t.main.handleTemplatesMenu (1);
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getTextEditor ("n")->setText (save.name);
+        closeDialog (*dialog, 1);
+        EXPECT_EQ (t.a.statusText(), juce::String::fromUTF8 (save.status));
+    }
+    EXPECT_EQ (t.dataFile ("plantillas-sin-leer.json").loadFileAsString(), damaged);
+    EXPECT_EQ (juce::JSON::parse (t.dataFile ("plantillas.json")).size(), 2);
+}
+
 } // namespace
