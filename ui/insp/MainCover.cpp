@@ -1,4 +1,6 @@
 #include "platform/ImageDecode.h"
+#include "platform/Utf8Text.h"
+
 #include "ui/insp/CoverImage.h"
 #include "ui/main/Main.h"
 
@@ -68,6 +70,11 @@ void Main::applyCoverFile (const juce::File& file)
 {
     CoverArt cover;
     juce::String error;
+    if (!isUtf8Text (file.getFullPathName())) // chosen and dropped names come through JUCE unchecked
+    {
+        showStatus (juce::String::fromUTF8 ("Esa imagen no se abrió: su nombre no es texto UTF-8 válido"));
+        return;
+    }
     if (!loadCoverFile (file, cover, error))
     {
         showStatus (error);

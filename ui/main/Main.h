@@ -166,6 +166,8 @@ public:
     void analyseTargets();
     void queueAnalysis (Track& track);
 
+    // addFiles, with the names already found not to be text (from a drop) reported with those it finds.
+    void addItems (const juce::Array<juce::File>& items, juce::StringArray unreadable);
     // Credit templates and the application menu (MainTemplates.cpp, MainAppMenu.cpp)
     void showTemplatesMenu();
     juce::PopupMenu makeTemplatesMenu();

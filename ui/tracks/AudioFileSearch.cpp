@@ -1,6 +1,8 @@
 #include "ui/tracks/AudioFileSearch.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FolderEntries.h"
+#include "platform/Utf8Text.h"
 #include "sheet/TagSheet.h"
 
 #include <algorithm>
@@ -23,7 +25,8 @@ namespace
 {
     // Walks the tree by hand rather than with a recursive find: JUCE's follows every link, and a link back up the
     // tree would never end.
-    void searchFolder (const juce::File& root, juce::StringArray& found, std::set<juce::String>& visited)
+    void searchFolder (const juce::File& root, juce::StringArray& found, std::set<juce::String>& visited,
+                       juce::StringArray& unreadable)
     {
         std::vector<juce::File> pending{root};
         visited.insert (fileIdentity (root));
@@ -31,32 +34,31 @@ namespace
         {
             const auto folder = pending.back();
             pending.pop_back();
-            for (const auto& entry :
-                 juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            {
-                const auto& file = entry.getFile();
-                if (entry.isDirectory())
-                {
-                    if (visited.insert (fileIdentity (file)).second)
-                        pending.push_back (file);
-                }
-                else if (hasSearchedAudioExtension (file))
+            auto entries = listFolder (folder);
+            for (const auto& sub : entries.folders)
+                if (visited.insert (fileIdentity (sub)).second)
+                    pending.push_back (sub);
+            for (const auto& file : entries.others)
+                if (hasSearchedAudioExtension (file))
                     found.add (file.getFullPathName());
-            }
+            unreadable.addArray (entries.unreadable);
         }
     }
 } // namespace
 
-juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items)
+juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items, juce::StringArray* unreadableNames)
 {
-    juce::StringArray candidates;
+    juce::StringArray candidates, unreadable;
     for (const auto& item : items)
     {
-        if (item.isDirectory())
+        // Chosen and dropped paths come through JUCE unchecked.
+        if (!isUtf8Text (item.getFullPathName()))
+            unreadable.add (utf8ForDisplay (item.getFullPathName()));
+        else if (item.isDirectory())
         {
             juce::StringArray found;
             std::set<juce::String> visited; // per given folder: a folder given twice is searched twice
-            searchFolder (item, found, visited);
+            searchFolder (item, found, visited, unreadable);
             std::sort (found.begin(), found.end(),
                        [] (const juce::String& a, const juce::String& b)
                        {
@@ -68,6 +70,8 @@ juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items)
         else if (formatNameForPath (item.getFullPathName()).isNotEmpty())
             candidates.add (item.getFullPathName());
     }
+    if (unreadableNames != nullptr)
+        unreadableNames->addArray (unreadable);
     return candidates;
 }
 

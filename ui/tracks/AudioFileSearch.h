@@ -13,6 +13,9 @@ bool hasSearchedAudioExtension (const juce::File& file);
 // file below it with a searched extension (hidden ones too), sorted by full path ignoring case; a folder reached
 // twice, through a symbolic link for instance, is searched once. Any other item is kept when its extension is
 // one of the formats the program reads. Existence is not checked and dot names are kept: the caller decides.
-juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items);
+// Items and entries whose paths are not text are left out; unreadableNames, when given, gets them as a user can
+// read them.
+juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items,
+                                     juce::StringArray* unreadableNames = nullptr);
 
 } // namespace sx::ui

@@ -1,7 +1,9 @@
 #include "ui/main/Main.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/Utf8Text.h"
 #include "sheet/TagFile.h"
+#include "ui/dialogs/UnreadableNames.h"
 #include "ui/tracks/AudioFileSearch.h"
 #include "ui/widgets/ImageFile.h"
 
@@ -113,7 +115,12 @@ namespace
 
 void Main::addFiles (const juce::Array<juce::File>& items)
 {
-    const auto candidates = collectAudioPaths (items);
+    addItems (items, {});
+}
+
+void Main::addItems (const juce::Array<juce::File>& items, juce::StringArray unreadable)
+{
+    const auto candidates = collectAudioPaths (items, &unreadable);
 
     ListedPaths listed;
     ListedCovers covers;
@@ -165,6 +172,7 @@ void Main::addFiles (const juce::Array<juce::File>& items)
     refreshList();
     if (const auto status = addedStatus (added, alreadyListed, !items.isEmpty()); status.isNotEmpty())
         showStatus (status);
+    showUnreadableNames (unreadable, this);
 }
 
 void Main::chooseFilesToAdd()
@@ -216,15 +224,24 @@ void Main::fileDragExit (const juce::StringArray&)
 void Main::filesDropped (const juce::StringArray& files, int, int)
 {
     fileDragOver = false;
-    if (files.size() == 1 && isImageFile (files[0]) && !tracks.empty())
+    // JUCE decodes the dropped names unchecked: the ones that are not text never become files.
+    juce::StringArray paths, unreadable;
+    for (const auto& path : files)
     {
-        applyCoverFile (juce::File (files[0]));
+        if (isUtf8Text (path))
+            paths.add (path);
+        else
+            unreadable.add (utf8ForDisplay (path));
+    }
+    if (files.size() == 1 && paths.size() == 1 && isImageFile (paths[0]) && !tracks.empty())
+    {
+        applyCoverFile (juce::File (paths[0]));
         return;
     }
     juce::Array<juce::File> items;
-    for (const auto& path : files)
+    for (const auto& path : paths)
         items.add (juce::File (path));
-    addFiles (items);
+    addItems (items, unreadable);
 }
 
 } // namespace sx::ui

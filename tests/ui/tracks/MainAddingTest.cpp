@@ -1,9 +1,13 @@
 #include "sheet/TagFile.h"
 #include "support/AudioFixtures.h"
 #include "support/MainFixture.h"
+#include "support/MessagePump.h"
+#include "ui/dialogs/UnreadableNames.h"
 #include "ui/tracks/AudioFileSearch.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -220,6 +224,56 @@ TEST (MainAdding, TheWindowFindsTheViewAsAFileDropTarget)
     MainFixture m;
     juce::Component& component = *m.view;
     EXPECT_NE (dynamic_cast<juce::FileDragAndDropTarget*> (&component), nullptr);
+}
+
+TEST (MainAdding, NamesThatAreNotTextAreListedInABoxAndTheRestIsAdded)
+{
+    MainFixture m;
+    sxtest::TempDir dir;
+    const auto folder = dir.file ("archivo viejo");
+    writeWav (folder.getChildFile ("bien.wav"));
+    writeWav (juce::File (folder.getFullPathName() + "/~Intro.wav")); // stays in its folder
+    for (const char* latin1 : {"/Caf\xe9.wav", "/sub/\xc9xito.mp3"})
+    {
+        const auto path = folder.getFullPathName().toStdString() + latin1;
+        juce::File (path.substr (0, path.rfind ('/'))).createDirectory();
+        FILE* f = std::fopen (path.c_str(), "w");
+        ASSERT_NE (f, nullptr);
+        std::fclose (f);
+    }
+    const auto loose = writeWav (dir.file ("suelto.wav"));
+
+    // A drop as JUCE hands it over: the names decoded from the URI list, unchecked.
+    const std::string droppedLatin1 = dir.get().getFullPathName().toStdString() + "/\xfa\xe9.flac";
+    const auto unchecked = juce::String::fromUTF8 (droppedLatin1.data(), (int)droppedLatin1.size());
+    m.main.filesDropped (juce::StringArray (folder.getFullPathName(), unchecked, loose.getFullPathName()), 0, 0);
+
+    EXPECT_EQ (trackFileNames (m).joinIntoString ("|"), juce::String ("bien.wav|~Intro.wav|suelto.wav"));
+    EXPECT_EQ (juce::File (m.track (1).data.path).getParentDirectory(), folder);
+    EXPECT_EQ (m.access.statusText(), juce::String ("3 temas agregados"));
+
+    auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Algunos archivos no se abrieron");
+    const auto replaced = juce::String::fromUTF8 ("\xef\xbf\xbd");
+    const auto message = box->getDescription(); // the title, then the message
+    for (const auto& shown : {folder.getFullPathName() + "/Caf" + replaced + ".wav",
+                              folder.getFullPathName() + "/sub/" + replaced + "xito.mp3",
+                              dir.get().getFullPathName() + "/" + replaced + replaced + ".flac"})
+        EXPECT_TRUE (message.contains (shown)) << shown;
+    box->exitModalState (0);
+    sxtest::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
+}
+
+TEST (MainAdding, TheBoxShowsAFewNamesAndCountsTheRest)
+{
+    juce::StringArray names;
+    for (int i = 0; i < 30; ++i)
+        names.add ("/a/" + juce::String (i));
+    const auto message = sx::ui::unreadableNamesMessage (names);
+    EXPECT_TRUE (message.startsWith ("/a/0\n/a/1\n"));
+    EXPECT_FALSE (message.contains ("/a/8\n"));
+    EXPECT_TRUE (message.contains (juce::String::fromUTF8 ("… y 22 más")));
 }
 
 } // namespace
