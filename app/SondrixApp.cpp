@@ -1,15 +1,23 @@
 #include "app/SondrixApp.h"
 
+#include "platform/SmallTextFile.h"
 #include "sheet/Settings.h"
+#include "ui/dialogs/UnreadableNames.h"
 #include "ui/look/FrameworkTexts.h"
 #include "ui/look/Palette.h"
 
+#include <iostream>
 #include <utility>
 
 namespace
 {
-constexpr int forwardTimeoutMs = 3000;
+constexpr int forwardAttemptMs = 3000;
+// How long a launch keeps trying to hand its files to a running copy that holds the lock but is too busy to take
+// them, before it opens a window of its own.
+constexpr int busyInstanceWaitMs = 30000;
 constexpr int firstFocusMs = 3000, focusCheckMs = 50;
+constexpr int quitBoxCheckMs = 250;
+constexpr size_t maxWindowStateBytes = 4096; // one line of a few numbers
 
 // The buttons of the question before quitting with unsaved changes, as the alert numbers them (the last is 0).
 enum QuitButton
@@ -31,7 +39,10 @@ juce::StringArray commandLineTokens (const juce::String& commandLine)
 }
 } // namespace
 
-SondrixApp::SondrixApp() = default;
+SondrixApp::SondrixApp (juce::StringArray unreadableArguments)
+    : unreadableArgs (std::move (unreadableArguments))
+{
+}
 
 SondrixApp::~SondrixApp()
 {
@@ -43,22 +54,34 @@ void SondrixApp::initialise (const juce::String& commandLine)
     // Before anything can take long: from here on a quit request waits for the message loop.
     quitSignals = std::make_unique<sx::QuitSignals> ([this] (int) { systemRequestedQuit(); });
     instance = std::make_unique<sx::SingleInstance> ("sondrix", sx::SingleInstance::privateFolder ("sondrix"));
-    const bool first =
-        instance->becomeFirst ([this] (const juce::String& forwarded) { anotherInstanceStarted (forwarded); });
-    if (!first)
+    if (handOverToRunningCopy (absoluteCommandLine (commandLine, juce::File::getCurrentWorkingDirectory())))
     {
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-        if (instance->sendToFirst (absoluteCommandLine (commandLine, cwd), forwardTimeoutMs))
-        {
-            quit(); // the running copy has the files; end without a window
-            return;
-        }
-        // The running copy does not answer: better a second window than a lost command line.
+        // The running copy has the files; end without a window. Names that are not text stay here: say so.
+        for (const auto& name : unreadableArgs)
+            std::cerr << "SONDRIX: no se abrió " << name << ": el nombre no es texto UTF-8 válido\n";
+        quit();
+        return;
     }
 
     sx::ui::installSpanishFrameworkTexts();
     window = std::make_unique<Window>();
     openCommandLineFiles (commandLine);
+    sx::ui::showUnreadableNames (unreadableArgs, window.get());
+}
+
+bool SondrixApp::handOverToRunningCopy (const juce::String& forwarded)
+{
+    const auto onText = [this] (const juce::String& text) { anotherInstanceStarted (text); };
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32)busyInstanceWaitMs;
+    // The lock is held as long as the running copy lives; once it is free this launch serves instead.
+    while (!instance->becomeFirst (onText))
+    {
+        if (instance->sendToFirst (forwarded, forwardAttemptMs))
+            return true;
+        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+            return false; // alive but silent this long: better a second window than a lost command line
+    }
+    return false;
 }
 
 void SondrixApp::shutdown()
@@ -123,7 +146,8 @@ SondrixApp::Window::Window (const std::function<std::unique_ptr<sx::ui::MainView
     setResizable (true, true);
     setResizeLimits (1280, 760, 4000, 3000);
 
-    if (const auto state = WindowState::fromString (SondrixApp::getWindowStateFile().loadFileAsString()))
+    const auto stateText = sx::readSmallTextFile (SondrixApp::getWindowStateFile(), maxWindowStateBytes);
+    if (const auto state = WindowState::fromString (stateText.value_or (juce::String())))
         placement.restore (*state);
     else
     {
@@ -233,6 +257,32 @@ void SondrixApp::Window::closeButtonPressed()
                                       if (safe != nullptr)
                                           safe->handleQuitChoice (result);
                                   });
+    // On the message thread the box is up and modal by now.
+    quitBoxWatch.watch (dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));
+}
+
+void SondrixApp::Window::QuitBoxWatch::watch (juce::AlertWindow* box)
+{
+    quitBox = box;
+    if (box != nullptr)
+        startTimer (quitBoxCheckMs);
+}
+
+void SondrixApp::Window::QuitBoxWatch::timerCallback()
+{
+    auto* view = window.mainView.get();
+    if (quitBox == nullptr || view == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    // The changes the box asks about are gone (a save has finished meanwhile): the quit it stands in the way of
+    // goes ahead, as it would have without them.
+    if (!view->hasUnsavedChanges())
+    {
+        stopTimer();
+        quitBox->exitModalState (quitWithoutSavingButton);
+    }
 }
 
 void SondrixApp::Window::handleQuitChoice (int result)

@@ -12,7 +12,8 @@ class SondrixApp final : public juce::JUCEApplication
 public:
     class Window;
 
-    SondrixApp();
+    // unreadableArguments: the arguments that were not text, as a user can read them (see LaunchArguments.h).
+    explicit SondrixApp (juce::StringArray unreadableArguments = {});
     ~SondrixApp() override;
 
     const juce::String getApplicationName() override { return "SONDRIX"; }
@@ -42,6 +43,11 @@ public:
     static juce::File getWindowStateFile();
 
 private:
+    // True when a running copy took the text. Waits while a running copy holds the lock but is too busy to answer;
+    // false at once when none is alive (this process then serves).
+    bool handOverToRunningCopy (const juce::String& forwarded);
+
+    juce::StringArray unreadableArgs;
     std::unique_ptr<sx::QuitSignals> quitSignals;
     std::unique_ptr<sx::SingleInstance> instance;
     std::unique_ptr<Window> window;
@@ -92,10 +98,27 @@ private:
         int ticksLeft;
     };
 
+    // While the unsaved-changes box is up: once no unsaved change is left, the box closes and the quit goes on.
+    class QuitBoxWatch final : private juce::Timer
+    {
+    public:
+        explicit QuitBoxWatch (Window& w)
+            : window (w)
+        {
+        }
+        void watch (juce::AlertWindow* box);
+
+    private:
+        void timerCallback() override;
+        Window& window;
+        juce::Component::SafePointer<juce::AlertWindow> quitBox;
+    };
+
     std::unique_ptr<sx::ui::MainView> mainView;
     juce::Array<juce::File> heldFiles;
     WindowPlacement placement{*this};
     FirstFocus firstFocus{*this};
+    QuitBoxWatch quitBoxWatch{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
 };

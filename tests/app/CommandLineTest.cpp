@@ -1,3 +1,4 @@
+#include "app/LaunchArguments.h"
 #include "app/SondrixApp.h"
 #include "support/TempHome.h"
 
@@ -67,6 +68,23 @@ TEST_F (CommandLine, ForwardsPathsMadeAbsoluteAgainstTheSendersFolder)
     for (const auto& f : SondrixApp::filesFromCommandLine (forwarded, receiverFolder.get()))
         received.add (f.getFullPathName());
     EXPECT_EQ (received, juce::StringArray (at ("a b.wav"), at ("Album")));
+}
+
+TEST (LaunchArguments, OnlyTextReachesJuceAndTheRestIsKeptForTheUser)
+{
+    const char* argv[] = {"/opt/sondrix/SONDRIX", "/music/Caf\xe9.wav", "/music/ok.wav", "\x8a", "m\xc3\xbasica"};
+    const auto sorted = sortLaunchArguments ((int)std::size (argv), argv);
+    ASSERT_EQ (sorted.usable.size(), 4u);
+    EXPECT_STREQ (sorted.usable[0], argv[0]);
+    EXPECT_STREQ (sorted.usable[1], "/music/ok.wav");
+    EXPECT_STREQ (sorted.usable[2], "m\xc3\xbasica");
+    EXPECT_EQ (sorted.usable[3], nullptr);
+    EXPECT_EQ (sorted.unreadable, juce::StringArray (juce::String::fromUTF8 ("/music/Caf\xef\xbf\xbd.wav"),
+                                                     juce::String::fromUTF8 ("\xef\xbf\xbd")));
+
+    // The program's own path is JUCE's too.
+    const char* oddProgram[] = {"/opt/\xe9/SONDRIX"};
+    EXPECT_STREQ (sortLaunchArguments (1, oddProgram).usable[0], "SONDRIX");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -72,6 +74,28 @@ TEST (Window, WithoutStateItIsCentredAtTheDefaultSize)
         EXPECT_EQ (w.window.getName(), "SONDRIX");
         EXPECT_TRUE (w.window.isUsingNativeTitleBar());
         EXPECT_TRUE (w.window.isResizable());
+    }
+}
+
+TEST (Window, AStateFileThatIsNoSmallTextFileIsIgnored)
+{
+    sxtest::TempHome home;
+    const auto file = SondrixApp::getWindowStateFile();
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { mkfifo (file.getFullPathName().toRawUTF8(), 0600); }},
+        {"link to /dev/zero", [&] { juce::File ("/dev/zero").createSymbolicLink (file, false); }},
+        {"large", [&] { file.replaceWithText ("90 70 1400 820" + juce::String::repeatedString (" ", 1 << 20)); }},
+    };
+    for (const auto& c : cases)
+    {
+        file.deleteFile();
+        c.make();
+        TestWindow w;
+        EXPECT_EQ (w.window.getBounds(), defaultBounds()) << c.what;
     }
 }
 
@@ -186,6 +210,25 @@ TEST (Window, EachAnswerOfTheQuitBox)
         EXPECT_EQ (w.fake->saveCalls, c.saveCalls) << c.button;
         EXPECT_EQ (SondrixApp::getWindowStateFile().exists(), c.quitsAfterAnswer == 1) << c.button;
     }
+}
+
+TEST (Window, TheQuitBoxClosesAndTheQuitGoesOnOnceNothingIsLeftUnsaved)
+{
+    sxtest::TempHome home;
+    TestWindow w;
+    w.fake->unsaved = true;
+    for (int i = 0; i < 5; ++i) // a burst of quit requests
+        w.window.closeButtonPressed();
+    ASSERT_NE (openAlert(), nullptr);
+    sxtest::pumpFor (600);
+    ASSERT_NE (openAlert(), nullptr) << "stays while there is something to lose";
+    EXPECT_EQ (w.quits, 0);
+
+    w.fake->unsaved = false; // a save started before has finished
+    ASSERT_TRUE (pumpUntilNoBox());
+    EXPECT_EQ (w.quits, 1);
+    EXPECT_EQ (w.fake->saveCalls, 0);
+    EXPECT_TRUE (SondrixApp::getWindowStateFile().existsAsFile());
 }
 
 TEST (Window, SaveAndQuitQuitsOnlyOnceTheSaveSucceeded)
