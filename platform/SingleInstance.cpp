@@ -1,5 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/Utf8Text.h"
+
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,13 +14,22 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 namespace sx
 {
 
 namespace
 {
+    // A message is its header, magic and the payload's size as 4 bytes little-endian, then exactly that many bytes of
+    // UTF-8 text, then the end of the sender's writing. Anything else is not from a later launch and is dropped.
+    constexpr char magic[4] = {'S', 'X', 'I', '1'};
+    constexpr size_t headerBytes = sizeof (magic) + 4;
     constexpr size_t maxTextBytes = 1 << 20; // a command line is far smaller; anything bigger is not ours
-    constexpr int readTimeoutMs = 2000;
+    constexpr int readTimeoutMs = 2000;      // a sender writes its whole message at once
+    constexpr size_t maxConnections = 16;    // served side by side, so that idle ones hold nobody up
+    constexpr int pollIntervalMs = 200;
     constexpr char ackByte = '1';
 
     bool isPrivateFolder (const juce::File& folder, bool followLinks)
@@ -74,25 +87,25 @@ namespace
         return true;
     }
 
-    // Reads until the peer has finished writing. False on a time-out, an error or too much data.
-    bool readToEnd (int fd, juce::MemoryBlock& out, juce::uint32 deadline)
+    juce::MemoryBlock makeMessage (const juce::String& text)
     {
-        char buffer[4096];
-        for (;;)
-        {
-            if (!waitFor (fd, POLLIN, deadline))
-                return false;
-            const auto n = ::read (fd, buffer, sizeof (buffer));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            if (out.getSize() + (size_t)n > maxTextBytes)
-                return false;
-            out.append (buffer, (size_t)n);
-        }
+        const auto size = (juce::uint32)text.getNumBytesAsUTF8();
+        juce::MemoryOutputStream out;
+        out.write (magic, sizeof (magic));
+        out.writeInt ((int)size); // little-endian
+        out.write (text.toRawUTF8(), size);
+        return out.getMemoryBlock();
+    }
+
+    // The payload's size once the header has arrived; nothing while it has not, -1 for a header that is not ours.
+    std::optional<juce::int64> payloadSize (const juce::MemoryBlock& data)
+    {
+        if (data.getSize() < headerBytes)
+            return std::nullopt;
+        if (std::memcmp (data.getData(), magic, sizeof (magic)) != 0)
+            return -1;
+        const auto size = (juce::uint32)juce::ByteOrder::littleEndianInt (data.begin() + sizeof (magic));
+        return size > maxTextBytes ? -1 : (juce::int64)size;
     }
 
     bool peerIsThisUser (int fd)
@@ -103,7 +116,8 @@ namespace
     }
 } // namespace
 
-// Accepts one connection at a time on the listening socket and posts what each sender wrote.
+// Serves the listening socket on a thread of its own: reads every connection side by side until its sender has
+// finished, posts each whole message that checks out, acknowledges it, and drops everything else.
 class SingleInstance::Server final : public juce::Thread
 {
 public:
@@ -118,43 +132,97 @@ public:
     ~Server() override
     {
         signalThreadShouldExit();
-        // The loop never blocks longer than one read time-out, and no file is written here.
+        // The loop never blocks longer than one poll interval, and no file is written here.
         stopThread (readTimeoutMs + 1000);
     }
 
     void run() override
     {
+        std::vector<pollfd> polled;
         while (!threadShouldExit())
         {
-            pollfd p{fd.get(), POLLIN, 0};
-            if (poll (&p, 1, 200) <= 0)
+            dropExpired();
+            polled.clear();
+            // At the limit, new senders wait in the backlog until a connection ends or times out.
+            polled.push_back ({connections.size() < maxConnections ? fd.get() : -1, POLLIN, 0});
+            for (const auto& c : connections)
+                polled.push_back ({c.socket.get(), POLLIN, 0});
+            if (poll (polled.data(), (nfds_t)polled.size(), pollIntervalMs) <= 0)
                 continue;
-            const UniqueFd connection (accept4 (fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (connection.valid())
-                serve (connection.get());
+
+            // Backwards, so that removing a finished connection leaves the indices still to visit in place.
+            for (size_t i = connections.size(); i-- > 0;)
+                if ((polled[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !readFrom (connections[i]))
+                    connections.erase (connections.begin() + (std::ptrdiff_t)i);
+            if ((polled[0].revents & POLLIN) != 0)
+                acceptOne();
         }
     }
 
 private:
-    void serve (int connection)
+    struct Connection
     {
+        UniqueFd socket;
         juce::MemoryBlock data;
-        if (!peerIsThisUser (connection) ||
-            !readToEnd (connection, data, juce::Time::getMillisecondCounter() + readTimeoutMs))
-            return;
+        juce::uint32 deadline;
+    };
 
-        const auto text = juce::String::fromUTF8 ((const char*)data.getData(), (int)data.getSize());
+    void acceptOne()
+    {
+        UniqueFd connection (accept4 (fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (connection.valid() && peerIsThisUser (connection.get()))
+            connections.push_back ({std::move (connection), {}, juce::Time::getMillisecondCounter() + readTimeoutMs});
+    }
+
+    void dropExpired()
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        connections.erase (std::remove_if (connections.begin(), connections.end(),
+                                           [now] (const Connection& c) { return now >= c.deadline; }),
+                           connections.end());
+    }
+
+    // Reads what has arrived; false once the connection is done with (served or dropped).
+    bool readFrom (Connection& c)
+    {
+        char buffer[4096];
+        for (;;)
+        {
+            const auto n = ::read (c.socket.get(), buffer, sizeof (buffer));
+            if (n < 0)
+                return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+            if (n == 0)
+            {
+                serve (c);
+                return false;
+            }
+            c.data.append (buffer, (size_t)n);
+            const auto size = payloadSize (c.data);
+            if (size && (*size < 0 || c.data.getSize() > headerBytes + (size_t)*size))
+                return false; // not ours, or more than it announced
+        }
+    }
+
+    void serve (Connection& c)
+    {
+        const auto size = payloadSize (c.data);
+        if (!size || *size < 0 || c.data.getSize() != headerBytes + (size_t)*size)
+            return; // cut short
+        const auto text = utf8Text ((const char*)c.data.getData() + headerBytes, (size_t)*size);
+        if (!text)
+            return;
         juce::MessageManager::callAsync (
-            [handler = onText, text]
+            [handler = onText, t = *text]
             {
                 if (handler)
-                    handler (text);
+                    handler (t);
             });
-        sendAll (connection, &ackByte, 1, juce::Time::getMillisecondCounter() + readTimeoutMs);
+        [[maybe_unused]] const auto sent = ::send (c.socket.get(), &ackByte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     const UniqueFd fd;
     const std::function<void (const juce::String&)> onText;
+    std::vector<Connection> connections;
 };
 
 SingleInstance::SingleInstance (const juce::String& name, const juce::File& folder)
@@ -196,7 +264,7 @@ bool SingleInstance::becomeFirst (std::function<void (const juce::String&)> onTe
     ::unlink (address.sun_path);
     UniqueFd fd (::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid() || ::bind (fd.get(), (const sockaddr*)&address, sizeof (address)) != 0 ||
-        ::listen (fd.get(), 8) != 0)
+        ::listen (fd.get(), (int)maxConnections) != 0)
         return true;
     server = std::make_unique<Server> (std::move (fd), std::move (onText));
     return true;
@@ -205,7 +273,7 @@ bool SingleInstance::becomeFirst (std::function<void (const juce::String&)> onTe
 bool SingleInstance::sendToFirst (const juce::String& text, int timeoutMs) const
 {
     sockaddr_un address;
-    if (!makeAddress (socketFile, address))
+    if (!makeAddress (socketFile, address) || (size_t)text.getNumBytesAsUTF8() > maxTextBytes)
         return false;
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (0, timeoutMs);
@@ -216,8 +284,9 @@ bool SingleInstance::sendToFirst (const juce::String& text, int timeoutMs) const
             return false;
         if (::connect (fd.get(), (const sockaddr*)&address, sizeof (address)) == 0)
         {
+            const auto message = makeMessage (text);
             char ack = 0;
-            return sendAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8(), deadline) &&
+            return sendAll (fd.get(), (const char*)message.getData(), message.getSize(), deadline) &&
                    ::shutdown (fd.get(), SHUT_WR) == 0 && waitFor (fd.get(), POLLIN, deadline) &&
                    ::read (fd.get(), &ack, 1) == 1 && ack == ackByte;
         }

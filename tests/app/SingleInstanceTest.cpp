@@ -1,10 +1,14 @@
 #include "platform/SingleInstance.h"
 #include "support/MessagePump.h"
+#include "support/SocketSender.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -42,6 +46,64 @@ TEST (SingleInstance, TheFirstServesAndLaterOnesHandTheirTextOver)
     EXPECT_TRUE (later.sendToFirst ("again", 3000));
     ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 3; }));
     EXPECT_EQ (received[2], "again");
+}
+
+// The header a later launch puts before its text: magic, then the size as 4 bytes little-endian.
+std::string header (juce::uint32 size)
+{
+    std::string h = "SXI1";
+    for (int shift = 0; shift < 32; shift += 8)
+        h += (char)((size >> shift) & 0xff);
+    return h;
+}
+
+TEST (SingleInstance, OnlyWholeMessagesOfTextArriveAndTheRestIsDropped)
+{
+    RuntimeFolder folder;
+    juce::StringArray received;
+    sx::SingleInstance first ("sondrix", folder.get());
+    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
+    const auto socket = folder.get().getChildFile ("sondrix.sock");
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } dropped[] = {
+        {"no header", "/music/a.wav"},
+        {"cut short", header (10) + "/music/a"},
+        {"more than announced", header (4) + "/m/a.wav"},
+        {"not text", header (9) + "Caf\xe9.wav"},
+        {"a NUL", header (3) + std::string ("a\0b", 3)},
+        {"larger than any command line", header (0x7fffffff) + "x"},
+        {"nothing", ""},
+    };
+    for (const auto& d : dropped)
+        EXPECT_FALSE (sxtest::sendRawBytes (socket, d.bytes)) << d.what;
+    sxtest::sendRandomMessages (socket, 50, 22);
+
+    sx::SingleInstance later ("sondrix", folder.get());
+    EXPECT_TRUE (later.sendToFirst (juce::String::fromUTF8 ("\"/música/ok.wav\""), 3000));
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() >= 1; }));
+    sxtest::pumpFor (100);
+    EXPECT_EQ (received, juce::StringArray (juce::String::fromUTF8 ("\"/música/ok.wav\"")));
+}
+
+TEST (SingleInstance, IdleConnectionsHoldNobodyUp)
+{
+    RuntimeFolder folder;
+    juce::StringArray received;
+    sx::SingleInstance first ("sondrix", folder.get());
+    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
+    std::vector<std::unique_ptr<sxtest::IdleConnection>> idle;
+    for (int i = 0; i < 3; ++i)
+    {
+        idle.push_back (std::make_unique<sxtest::IdleConnection> (folder.get().getChildFile ("sondrix.sock")));
+        ASSERT_TRUE (idle.back()->connected());
+    }
+    sx::SingleInstance later ("sondrix", folder.get());
+    EXPECT_TRUE (later.sendToFirst ("/x", 1500));
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 1; }));
 }
 
 TEST (SingleInstance, SendingFailsWhenNobodyServes)
@@ -127,6 +189,97 @@ TEST_F (TwoLaunches, TheRunningApplicationTakesTheSecondLaunch)
     sx::SingleInstance probe ("sondrix", runtime.get());
     EXPECT_FALSE (probe.becomeFirst ({}));
     EXPECT_TRUE (probe.sendToFirst ("", 5000));
+    EXPECT_TRUE (running.isRunning());
+    running.kill();
+}
+
+TEST_F (TwoLaunches, ANameThatIsNotTextStaysBehindAndTheOthersAreHandedOver)
+{
+    juce::StringArray received;
+    sx::SingleInstance first ("sondrix", runtime.get());
+    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
+
+    juce::ChildProcess second;
+    ASSERT_TRUE (start (second, launch ("\"$(printf 'Caf\\351.wav')\" 'a b.wav'")));
+    ASSERT_TRUE (second.waitForProcessToFinish (20000));
+    EXPECT_EQ (second.getExitCode(), 0u);
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 1; }));
+    EXPECT_EQ (received[0], work.file ("a b.wav").getFullPathName().quoted());
+}
+
+TEST_F (TwoLaunches, ASecondLaunchWaitsForABusyFirstInstance)
+{
+    juce::StringArray received;
+    sx::SingleInstance first ("sondrix", runtime.get());
+    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
+    std::vector<std::unique_ptr<sxtest::IdleConnection>> idle;
+    for (int i = 0; i < 3; ++i)
+        idle.push_back (std::make_unique<sxtest::IdleConnection> (runtime.get().getChildFile ("sondrix.sock")));
+
+    juce::ChildProcess second;
+    ASSERT_TRUE (start (second, launch ("'a b.wav'")));
+    const bool ended = second.waitForProcessToFinish (20000);
+    if (!ended)
+        second.kill(); // it opened a window of its own
+    ASSERT_TRUE (ended);
+    EXPECT_EQ (second.getExitCode(), 0u);
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 1; }));
+}
+
+TEST_F (TwoLaunches, ALaunchWaitsWhileTheLockIsHeldAndServesOnceItIsFree)
+{
+    // A first instance that holds the lock but has not begun to serve yet, for longer than one attempt lasts.
+    const auto lockPath = runtime.get().getChildFile ("sondrix.lock").getFullPathName();
+    int lock = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE (lock, 0);
+    ASSERT_EQ (flock (lock, LOCK_EX | LOCK_NB), 0);
+
+    juce::ChildProcess later;
+    ASSERT_TRUE (start (later, launch ("")));
+    sxtest::pumpFor (4000);
+    EXPECT_TRUE (later.isRunning());
+    ::close (lock); // it ended without serving: the waiting launch is the first now
+
+    const auto socket = runtime.get().getChildFile ("sondrix.sock");
+    EXPECT_TRUE (sxtest::pumpUntil ([&] { return socket.exists(); }, 20000));
+    sx::SingleInstance probe ("sondrix", runtime.get());
+    EXPECT_FALSE (probe.becomeFirst ({}));
+    EXPECT_TRUE (probe.sendToFirst ("", 5000));
+    later.kill();
+}
+
+TEST_F (TwoLaunches, RandomMessagesNeverEndTheWindow)
+{
+    juce::ChildProcess running;
+    ASSERT_TRUE (start (running, launch ("")));
+    const auto socket = runtime.get().getChildFile ("sondrix.sock");
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return socket.exists(); }, 20000));
+
+    sxtest::sendRandomMessages (socket, 50, 5000);
+    std::string noise (5000, '\0');
+    juce::Random random (1);
+    for (auto& b : noise)
+        b = (char)random.nextInt (256);
+    for (const std::string& bytes : {noise, std::string ("/tmp/Caf\xe9.wav"), std::string ("\"/x\" \xca")})
+    {
+        sxtest::sendRawBytes (socket, bytes);
+        sxtest::sendRawBytes (socket, header ((juce::uint32)bytes.size()) + bytes);
+    }
+
+    sxtest::pumpFor (2000); // the window has dealt with whatever it took by now
+    sx::SingleInstance probe ("sondrix", runtime.get());
+    EXPECT_FALSE (probe.becomeFirst ({}));
+    EXPECT_TRUE (probe.sendToFirst ("", 5000));
+    EXPECT_TRUE (running.isRunning());
+    running.kill();
+}
+
+TEST_F (TwoLaunches, TheWindowNamesTheArgumentsThatAreNotText)
+{
+    juce::ChildProcess running;
+    ASSERT_TRUE (start (running, launch ("\"$(printf 'Caf\\351.wav')\" \"$(printf '\\212')\" otro.wav")));
+    EXPECT_TRUE (sxtest::pumpUntil ([] { return sxtest::windowTitled ("Algunos archivos no se abrieron"); }, 20000));
+    EXPECT_TRUE (sxtest::windowTitled ("SONDRIX"));
     EXPECT_TRUE (running.isRunning());
     running.kill();
 }
