@@ -25,11 +25,32 @@ namespace
         [[maybe_unused]] const auto written = ::write (signalPipe.load(), &byte, 1);
         errno = savedErrno;
     }
+
+    extern "C" void doNothing (int) {}
+
+    template <size_t count>
+    void install (void (*handler) (int), const int (&signals)[count], struct sigaction (&previous)[count])
+    {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < count; ++i)
+            ::sigaction (signals[i], &action, &previous[i]);
+    }
+
+    template <size_t count> void restore (const int (&signals)[count], const struct sigaction (&previous)[count])
+    {
+        for (size_t i = 0; i < count; ++i)
+            ::sigaction (signals[i], &previous[i], nullptr);
+    }
 } // namespace
 
 QuitSignals::QuitSignals (std::function<void (int)> callback)
     : onSignal (std::move (callback))
 {
+    install (doNothing, harmless, previousHarmless);
+
     int ends[2];
     if (::pipe2 (ends, O_NONBLOCK | O_CLOEXEC) != 0)
         return;
@@ -39,21 +60,16 @@ QuitSignals::QuitSignals (std::function<void (int)> callback)
 
     juce::LinuxEventLoop::registerFdCallback (readEnd.get(), [this] (int) { drain(); });
 
-    struct sigaction action = {};
-    action.sa_handler = writeSignalToPipe;
-    sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size (handled); ++i)
-        ::sigaction (handled[i], &action, &previous[i]);
+    install (writeSignalToPipe, handled, previous);
 }
 
 QuitSignals::~QuitSignals()
 {
+    restore (harmless, previousHarmless);
     if (!isActive())
         return;
     // The handlers first, so that no signal writes to a pipe that is closing.
-    for (size_t i = 0; i < std::size (handled); ++i)
-        ::sigaction (handled[i], &previous[i], nullptr);
+    restore (handled, previous);
     signalPipe = -1;
     juce::LinuxEventLoop::unregisterFdCallback (readEnd.get());
 }

@@ -15,6 +15,10 @@ namespace sx
 // closes) into a call on the message thread, in place of the process ending at once or JUCE quitting without
 // asking. The signal handler only writes the signal's number into a pipe, which the message loop reads. One object
 // at a time per process, made and destroyed on the message thread; the previous handlers come back with its end.
+// While it lives, the signals whose default is to end the process but which ask nothing of this program (SIGPIPE
+// from a write to a closed socket or pipe, a stray SIGUSR1) do nothing, so that no unsaved edit and no half-made
+// temporary is lost to them. They get a handler that does nothing rather than SIG_IGN, which programs started
+// from here would inherit.
 class QuitSignals final
 {
 public:
@@ -26,6 +30,7 @@ public:
     bool isActive() const { return readEnd.valid(); }
 
     static constexpr int handled[] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr int harmless[] = {SIGPIPE, SIGUSR1};
 
 private:
     void drain();
@@ -33,6 +38,7 @@ private:
     std::function<void (int)> onSignal;
     UniqueFd readEnd, writeEnd;
     struct sigaction previous[std::size (handled)];
+    struct sigaction previousHarmless[std::size (harmless)];
 
     QuitSignals (const QuitSignals&) = delete;
     QuitSignals& operator= (const QuitSignals&) = delete;

@@ -1,7 +1,9 @@
 #include "platform/QuitSignals.h"
+#include "platform/SingleInstance.h"
 #include "sheet/Settings.h"
 #include "support/AudioFixtures.h"
 #include "support/MessagePump.h"
+#include "support/SocketSender.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,30 @@ TEST (QuitSignals, EachArrivesOnTheMessageThreadAndThePreviousHandlingComesBack)
     }
 }
 
+TEST (QuitSignals, SignalsThatAskNothingOfTheProgramEndNothing)
+{
+    for (const int signal : sx::QuitSignals::harmless)
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before = {};
+        ASSERT_EQ (sigaction (signal, &ignore, &before), 0);
+        {
+            sx::QuitSignals signals ([] (int) { ADD_FAILURE() << "no quit request"; });
+            struct sigaction now = {};
+            sigaction (signal, nullptr, &now);
+            // A handler of its own: programs started from here get the default back, as they would not after SIG_IGN.
+            EXPECT_NE (now.sa_handler, SIG_IGN) << signal;
+            EXPECT_NE (now.sa_handler, SIG_DFL) << signal;
+            raise (signal);
+            sxtest::pumpFor (30);
+        }
+        struct sigaction after = {};
+        sigaction (signal, &before, &after);
+        EXPECT_EQ (after.sa_handler, SIG_IGN) << signal;
+    }
+}
+
 // The real application in a process of its own, with a home and a runtime folder of its own.
 class QuitSignalsOfTheApplication : public testing::Test
 {
@@ -63,13 +89,6 @@ protected:
     void send (int signal) { ::kill (pidFile().loadFileAsString().trim().getIntValue(), signal); }
 
     juce::File pidFile() const { return work.file ("pid"); }
-
-    static bool windowTitled (const juce::String& title)
-    {
-        juce::ChildProcess search;
-        return search.start (juce::StringArray ("xdotool", "search", "--name", "^" + title + "$")) &&
-               search.readAllProcessOutput().trim().isNotEmpty();
-    }
 
     sxtest::TempHome home; // the child's too: it inherits HOME
     sxtest::TempDir runtime, work;
@@ -106,10 +125,54 @@ TEST_F (QuitSignalsOfTheApplication, UnsavedEditsBringUpTheQuitBox)
 
     start (track.getFullPathName().quoted ('\''));
     send (SIGTERM);
-    EXPECT_TRUE (sxtest::pumpUntil ([] { return windowTitled ("Cambios sin guardar"); }, 10000));
+    EXPECT_TRUE (sxtest::pumpUntil ([] { return sxtest::windowTitled ("Cambios sin guardar"); }, 10000));
     EXPECT_TRUE (app.isRunning());
     EXPECT_FALSE (sx::getDataFolder().getChildFile ("ventana.txt").exists());
     app.kill();
+}
+
+TEST_F (QuitSignalsOfTheApplication, SigpipeAndSigusr1EndNothing)
+{
+    start();
+    for (const int signal : {SIGPIPE, SIGUSR1})
+        send (signal);
+    sxtest::pumpFor (500);
+    ASSERT_TRUE (app.isRunning());
+    sx::SingleInstance probe ("sondrix", runtime.get());
+    EXPECT_FALSE (probe.becomeFirst ({}));
+    EXPECT_TRUE (probe.sendToFirst ("", 5000)) << "the window still answers";
+
+    send (SIGTERM);
+    ASSERT_TRUE (app.waitForProcessToFinish (20000));
+    EXPECT_EQ (app.getExitCode(), 0u);
+}
+
+TEST_F (QuitSignalsOfTheApplication, StartsWhateverItsDataFolderHolds)
+{
+    const auto folder = sx::getDataFolder();
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    } cases[] = {
+        {"nested 100 000 deep",
+         [] (const juce::File& f) { f.replaceWithText (juce::String::repeatedString ("[", 100000)); }},
+        {"links to /dev/zero", [] (const juce::File& f) { juce::File ("/dev/zero").createSymbolicLink (f, false); }},
+        {"FIFOs", [] (const juce::File& f) { mkfifo (f.getFullPathName().toRawUTF8(), 0600); }},
+    };
+    for (const auto& c : cases)
+    {
+        for (const char* name : {"ajustes.json", "ventana.txt", "plantillas.json"})
+        {
+            folder.getChildFile (name).deleteFile();
+            c.make (folder.getChildFile (name));
+        }
+        start();
+        EXPECT_TRUE (sxtest::pumpUntil ([] { return sxtest::windowTitled ("SONDRIX"); }, 20000)) << c.what;
+        send (SIGTERM);
+        ASSERT_TRUE (app.waitForProcessToFinish (20000)) << c.what;
+        EXPECT_EQ (app.getExitCode(), 0u) << c.what;
+    }
 }
 
 } // namespace
