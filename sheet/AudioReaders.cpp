@@ -30,17 +30,26 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
     return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
 }
 
-double heldAudioSeconds (const juce::File& file, double claimedSeconds)
+double heldAudioSeconds (const juce::File& file, const AudioInfo& info)
 {
+    const auto claimedSeconds = info.lengthSeconds;
     const auto name = formatNameForPath (file.getFullPathName());
-    if (name == "FLAC")
+    if (name == "WAV" || name == "AIFF")
+    {
+        // A claim the file can hold is the tag library's reading of the sound chunk; only one it cannot hold is
+        // asked of the reader, which takes a little longer than the tags.
+        const auto bytesPerSecond = info.sampleRate * info.channels * info.bitsPerSample / 8.0;
+        if (claimedSeconds > 0.0 && bytesPerSecond > 0.0 && claimedSeconds * bytesPerSecond <= (double)file.getSize())
+            return claimedSeconds;
+    }
+    else if (name == "FLAC")
     {
         const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
         if (mapped.getData() != nullptr &&
             flacAudioStartsWithWholeFrame (static_cast<const uint8_t*> (mapped.getData()), mapped.getSize()))
             return claimedSeconds;
     }
-    else if (name != "WAV" && name != "AIFF")
+    else
     {
         return claimedSeconds;
     }

@@ -269,7 +269,7 @@ bool readTagSheet (const juce::File& file, TagSheet& sheet, AudioInfo& info, juc
     if (auto* props = ref->audioProperties())
     {
         readAudioInfo (*props, info);
-        info.lengthSeconds = heldAudioSeconds (file, info.lengthSeconds);
+        info.lengthSeconds = heldAudioSeconds (file, info);
     }
 
     readSheetOfOpenFile (*ref->file(), sheet);
