@@ -29,6 +29,8 @@ namespace
     {
         size_t length = 0; // with its CRC-8; 0 when the bytes are no whole header
         int samples = 0;
+        uint64_t number = 0;   // the frame's number, or with a variable block size its first sample's
+        bool variable = false; // the blocking strategy: variable block sizes
     };
 
     // A FLAC frame header: sync code, block size and sample rate codes, channels, sample size, the frame or sample
@@ -56,9 +58,13 @@ namespace
         size_t at = 4 + numberBytes;
         if (at > frameSize)
             return {};
+        uint64_t number = ones == 0 ? frame[4] : (uint64_t)(frame[4] & (0x7f >> ones));
         for (size_t i = 5; i < at; ++i)
+        {
             if ((frame[i] & 0xc0) != 0x80)
                 return {};
+            number = (number << 6) | (frame[i] & 0x3f);
+        }
 
         int samples = 0;
         if (blockCode == 1)
@@ -84,7 +90,7 @@ namespace
         // The CRC-8 follows; run over the header with it, the check leaves 0.
         if (at + 1 > frameSize || av_crc (av_crc_get_table (AV_CRC_8_ATM), 0, frame, at + 1) != 0)
             return {};
-        return {at + 1, samples};
+        return {at + 1, samples, number, (frame[1] & 1) != 0};
     }
 
     // FLAC's CRC-16 (polynomial 0x8005, most significant bit first, no reflection), sixteen bytes a step: table k
@@ -165,8 +171,10 @@ bool isWholeFlacFrame (const uint8_t* frame, size_t frameSize)
 
 namespace
 {
-    // How far into the frames the first one may end; larger than any frame an encoder writes.
+    // How far into the frames the first one may end, and how far from the end the last one may start; larger
+    // than any frame an encoder writes.
     constexpr size_t firstFrameSearch = 1 << 22;
+    constexpr size_t lastFrameSearch = 1 << 22;
 
     // The offset of the first frame after the metadata blocks; 0 when the blocks do not add up.
     size_t framesOffset (const uint8_t* file, size_t size)
@@ -225,6 +233,36 @@ bool flacAudioStartsWithWholeFrame (const uint8_t* file, size_t size)
 {
     const auto offset = framesOffset (file, size);
     return offset > 0 && startsWithWholeFlacFrame (file + offset, size - offset, firstFrameSearch);
+}
+
+int64_t flacSamplesByLastFrame (const uint8_t* file, size_t size)
+{
+    const auto offset = framesOffset (file, size);
+    if (offset == 0)
+        return -1;
+    const auto first = readHeader (file + offset, size - offset);
+    if (first.length == 0)
+        return -1;
+
+    // Walking back from the end, each header found ends the frame before it; the first frame found whole (a last
+    // frame cut short is not) says where the samples end.
+    const size_t stop = size - offset > lastFrameSearch ? size - lastFrameSearch : offset;
+    size_t end = size;
+    for (size_t at = size - 2; at + 1 > stop; --at)
+    {
+        if (file[at] != 0xff || file[at + 1] != file[offset + 1])
+            continue;
+        const auto header = readHeader (file + at, end - at);
+        if (header.length == 0)
+            continue;
+        if (isWholeFlacFrame (file + at, end - at))
+        {
+            const auto start = header.variable ? header.number : header.number * (uint64_t)first.samples;
+            return (int64_t)(start + (uint64_t)header.samples);
+        }
+        end = at;
+    }
+    return -1;
 }
 
 } // namespace sx

@@ -27,4 +27,9 @@ bool isWholeFlacFrame (const uint8_t* frame, size_t frameSize);
 // followed by the next frame's header or by the end of the file. Says without decoding that a file holds audio.
 bool flacAudioStartsWithWholeFrame (const uint8_t* file, size_t size);
 
+// The samples a FLAC file's frames hold up to the end of its last whole frame, by that frame's own header (its
+// frame or sample number, and its block size); a last frame cut short does not count. -1 when no whole frame is
+// found near the end. Says how long a file is without trusting its STREAMINFO or scanning every frame.
+int64_t flacSamplesByLastFrame (const uint8_t* file, size_t size);
+
 } // namespace sx

@@ -44,10 +44,18 @@ double heldAudioSeconds (const juce::File& file, const AudioInfo& info)
     }
     else if (name == "FLAC")
     {
+        // A whole first frame says that there is audio, and the last whole frame's header how much: a
+        // STREAMINFO's length that claims more (or none) gives way to it.
         const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
-        if (mapped.getData() != nullptr &&
-            flacAudioStartsWithWholeFrame (static_cast<const uint8_t*> (mapped.getData()), mapped.getSize()))
-            return claimedSeconds;
+        const auto* bytes = static_cast<const uint8_t*> (mapped.getData());
+        if (bytes != nullptr && flacAudioStartsWithWholeFrame (bytes, mapped.getSize()))
+        {
+            const auto samples = flacSamplesByLastFrame (bytes, mapped.getSize());
+            if (samples < 0 || info.sampleRate <= 0.0)
+                return claimedSeconds;
+            const auto held = (double)samples / info.sampleRate;
+            return claimedSeconds > 0.0 ? juce::jmin (claimedSeconds, held) : held;
+        }
     }
     else
     {

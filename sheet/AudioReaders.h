@@ -17,8 +17,8 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
 // header fields that a damaged file sets to anything (an AIFF frame count of 0xFFFFFFFF reads as a day, a
 // FLAC of its stream header alone as the seconds it claims). A WAV or AIFF claim that the file's size cannot
 // hold, or of none, is asked of the reader, which reads only their headers (0 when it cannot read them); a
-// FLAC whose first frame is whole keeps its claim, any other is scanned by its reader and claims no more than
-// it finds. Other formats keep their claim.
+// FLAC whose first frame is whole is held to its last whole frame's header, any other is scanned by its reader
+// and claims no more than it finds. Other formats keep their claim.
 double heldAudioSeconds (const juce::File& file, const AudioInfo& info);
 
 } // namespace sx

@@ -304,8 +304,12 @@ TEST (DamagedAudio, ReadLengthsFollowTheAudioTheFileHolds)
     juce::FlacAudioFormat flac;
     const auto headerOnly = dir.file ("header.flac");
     ASSERT_TRUE (sxtest::writeSignalFile (flac, headerOnly, 44100, 2, 16, 44100));
-    auto flacBytes = bytesOf (headerOnly);
-    flacBytes.setSize (flacFrameStarts (flacBytes).front());
+    const auto flacBytes = bytesOf (headerOnly);
+    const auto frameStarts = flacFrameStarts (flacBytes);
+    juce::MemoryBlock header (flacBytes.getData(), frameStarts.front());
+    auto claiming = flacBytes; // STREAMINFO claims 1.79e9 frames
+    poke (claiming, 21, {(juce::uint8) (claiming[21] & 0xf0), 0x6a, 0xb0, 0x00, 0x00});
+    juce::MemoryBlock cut (flacBytes.getData(), frameStarts.back() + 100); // the last frame cut short
 
     struct Case
     {
@@ -319,7 +323,9 @@ TEST (DamagedAudio, ReadLengthsFollowTheAudioTheFileHolds)
         {written (dir.file ("size.wav"),
                   damagedSignal (dir.file ("size.wav"), 44100, {"data", 4, {0xff, 0xff, 0xff, 0x7f}})),
          1.0},
-        {written (headerOnly, flacBytes), 0.0},
+        {written (headerOnly, header), 0.0},
+        {written (dir.file ("claiming.flac"), claiming), 1.0},
+        {written (dir.file ("cut.flac"), cut), (double)(44100 - 44100 % 4096) / 44100.0},
     };
     for (const auto& c : cases)
     {
