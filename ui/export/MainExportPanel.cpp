@@ -1,5 +1,7 @@
 #include "ui/main/Main.h"
 
+#include "platform/Utf8Text.h"
+
 namespace sx::ui
 {
 
@@ -100,6 +102,11 @@ void Main::onExportFolderChosen (const juce::File& folder)
     // Cancelled (no result) or something that is no existing folder: nothing changes.
     if (folder == juce::File() || !folder.isDirectory())
         return;
+    if (!isUtf8Text (folder.getFullPathName())) // chosen names come through JUCE unchecked
+    {
+        showStatus (juce::String::fromUTF8 ("Esa carpeta no se puede usar: su nombre no es texto UTF-8 válido"));
+        return;
+    }
     settings.exportDir = folder.getFullPathName();
     folderEditor.setText (settings.exportDir, false);
     settings.save();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -100,6 +102,12 @@ TEST (MainExportPanel, OnlyAnExistingChosenFolderBecomesTheExportFolder)
     m.main.onExportFolderChosen (dir.file ("no-existe"));
     dir.file ("archivo.txt").replaceWithText ("x");
     m.main.onExportFolderChosen (dir.file ("archivo.txt"));
+    // A folder from an old archive, as JUCE's own browser hands it over: its name unchecked.
+    const auto latin1 = dir.get().getFullPathName().toStdString() + "/Canci\xf3n";
+    ASSERT_EQ (mkdir (latin1.c_str(), 0755), 0);
+    m.main.onExportFolderChosen (juce::File (juce::String::fromUTF8 (latin1.data(), (int)latin1.size())));
+    EXPECT_EQ (m.access.statusText(),
+               juce::String::fromUTF8 ("Esa carpeta no se puede usar: su nombre no es texto UTF-8 válido"));
     EXPECT_EQ (m.access.settings().exportDir, before);
     EXPECT_FALSE (settingsFile().exists());
 
