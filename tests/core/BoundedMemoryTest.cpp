@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -103,6 +105,36 @@ TEST (BoundedMemory, ChunksClaimingMoreThanTheFileAreReadWithinMemory)
         putNumber (expected, sizeAt, (juce::uint32) (bytes.getSize() - sizeAt - 4), bigEndian);
         EXPECT_EQ (seen, expected) << c.name;
     }
+}
+
+TEST (BoundedMemory, AStreamLentToTheReadersStaysTheCallers)
+{
+    // A reader refused by the program's checks (12-bit samples, which JUCE's reader opens but cannot copy) after
+    // JUCE's opened it through the view, and a good file opened from a stream the caller hands over on success.
+    sxtest::TempDir dir;
+    const auto good = dir.file ("good.wav"), refused = dir.file ("refused.wav");
+    juce::WavAudioFormat wavFormat;
+    ASSERT_TRUE (sxtest::writeSignalFile (wavFormat, good, 44100, 2, 16, frames));
+    auto bytes = bytesOf (good);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto fmt = (size_t)(std::search (data, data + bytes.getSize(), "fmt ", "fmt " + 4) - data);
+    ASSERT_LT (fmt + 24, bytes.getSize());
+    bytes[fmt + 22] = 12; // bits per sample
+    ASSERT_TRUE (refused.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    sxtest::PlatformFormats formats;
+    auto* format = formats.manager.findFormatForFileExtension (".wav");
+    ASSERT_NE (format, nullptr);
+    const auto in = std::make_unique<juce::FileInputStream> (refused);
+    EXPECT_EQ (format->createReaderFor (in.get(), false), nullptr);
+    EXPECT_TRUE (in->setPosition (0));
+    EXPECT_EQ (in->readInt(), (int)juce::ByteOrder::littleEndianInt ("RIFF"));
+
+    const std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.manager.createReaderFor (std::make_unique<juce::FileInputStream> (good)));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, frames);
+    EXPECT_GT (sxtest::readAll (*reader).getMagnitude (0, frames), 0.1f);
 }
 
 } // namespace
