@@ -66,11 +66,11 @@ namespace
 
     // JUCE's WAV reader takes its length from the data chunk's size field, which a damaged or unfinished file
     // sets to anything (0xFFFFFFFF reads as hours): the frames the file holds after the first one count instead.
-    // A stream that ends within the first frame counts as holding none. A format chunk cut short leaves JUCE's
-    // reader guessing at the sample format, and the file is not read.
+    // A stream that ends within the first frame counts as holding none. A format chunk that leaves JUCE's reader
+    // guessing at the sample format is not read.
     bool limitWavLength (juce::AudioFormatReader& reader)
     {
-        if (!readsItsSamples (reader) || !wavFormatChunkIsWhole (*reader.input))
+        if (!readsItsSamples (reader) || !wavFormatChunkIsSound (*reader.input))
             return false;
         if (reader.lengthInSamples > 0)
         {

@@ -14,9 +14,11 @@ namespace
     constexpr juce::uint32 extensibleChunkSize = 40;
     constexpr int extensionSize = 22;
     constexpr int cbSizeOffset = 16;
+    constexpr int bitsOffset = 14;
+    constexpr int maxBits = 64;
 } // namespace
 
-bool wavFormatChunkIsWhole (juce::InputStream& in)
+bool wavFormatChunkIsSound (juce::InputStream& in)
 {
     if (!in.setPosition (0))
         return true;
@@ -34,7 +36,10 @@ bool wavFormatChunkIsWhole (juce::InputStream& in)
         const auto body = in.getPosition();
         if (name == chunkName ("fmt "))
         {
-            if ((in.readShort() & 0xffff) != extensibleFormat)
+            const auto format = in.readShort() & 0xffff;
+            if (!in.setPosition (body + bitsOffset) || (in.readShort() & 0xffff) > maxBits)
+                return false;
+            if (format != extensibleFormat)
                 return true;
             if (length < extensibleChunkSize || !in.setPosition (body + cbSizeOffset))
                 return false;

@@ -397,6 +397,7 @@ TEST (DamagedAudio, HeadersWithoutAudioJuceReadsSafelyCannotBeRead)
         {"nosound.aiff", {"COMM", 4, {0, 0, 0, 0}}},   // the chunk walk misses the sound data after it
         {"18bit.aiff", {"COMM", 14, {0x00, 0x12}}},    // sizes JUCE's readers copy nothing of
         {"12bit.wav", {"fmt ", 22, {0x0c, 0x00}}},
+        {"65535bit.wav", {"fmt ", 22, {0xff, 0xff}}}, // JUCE's reader would guess the size from the byte rate
         {"float16.wav", {"fmt ", 8, {0x03, 0x00}}},
     };
     for (const auto& c : cases)
