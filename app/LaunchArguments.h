@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 // The program's arguments sorted before JUCE sees them: JUCE turns every argument into a juce::String unchecked, and
@@ -14,4 +15,9 @@ struct LaunchArguments
     juce::StringArray unreadable;
 };
 
-LaunchArguments sortLaunchArguments (int argc, const char* const* argv);
+// workingFolder is the process's, as bytes, or null when it is not known: a relative path is usable only when the
+// folder's name is text too.
+LaunchArguments sortLaunchArguments (int argc, const char* const* argv, const char* workingFolder);
+
+// getcwd(), as bytes; empty when it cannot be had.
+std::string currentWorkingFolder();

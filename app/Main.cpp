@@ -15,7 +15,8 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 
 int main (int argc, char* argv[])
 {
-    auto arguments = sortLaunchArguments (argc, argv);
+    const auto workingFolder = currentWorkingFolder();
+    auto arguments = sortLaunchArguments (argc, argv, workingFolder.empty() ? nullptr : workingFolder.c_str());
     unreadableArguments = arguments.unreadable;
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main ((int)arguments.usable.size() - 1, arguments.usable.data());

@@ -1,11 +1,14 @@
 #include "app/SondrixApp.h"
 
+#include "app/LaunchArguments.h"
 #include "platform/SmallTextFile.h"
+#include "platform/Utf8Text.h"
 #include "sheet/Settings.h"
 #include "ui/dialogs/UnreadableNames.h"
 #include "ui/look/FrameworkTexts.h"
 #include "ui/look/Palette.h"
 
+#include <cstring>
 #include <iostream>
 #include <utility>
 
@@ -18,6 +21,9 @@ constexpr int busyInstanceWaitMs = 30000;
 constexpr int firstFocusMs = 3000, focusCheckMs = 50;
 constexpr int quitBoxCheckMs = 250;
 constexpr size_t maxWindowStateBytes = 4096; // one line of a few numbers
+// A later launch hands over its command line (quoted absolute paths, so it starts with a quote or is empty), then,
+// when it had arguments that are not text, a second message: this line, then their names one a line.
+constexpr const char* unreadableNamesHeader = "nombres-sin-leer\n";
 
 // The buttons of the question before quitting with unsaved changes, as the alert numbers them (the last is 0).
 enum QuitButton
@@ -26,6 +32,15 @@ enum QuitButton
     saveAndQuitButton = 1,
     quitWithoutSavingButton = 2
 };
+
+// The folder relative paths are taken against; none when its name is not text (main() has then set every relative
+// path aside, so nothing is joined to it).
+juce::File workingFolder()
+{
+    const auto bytes = currentWorkingFolder(); // JUCE's own takes the name unchecked
+    const auto text = sx::utf8Text (bytes.data(), bytes.size());
+    return text && juce::File::isAbsolutePath (*text) ? juce::File (*text) : juce::File();
+}
 
 juce::StringArray commandLineTokens (const juce::String& commandLine)
 {
@@ -54,9 +69,12 @@ void SondrixApp::initialise (const juce::String& commandLine)
     // Before anything can take long: from here on a quit request waits for the message loop.
     quitSignals = std::make_unique<sx::QuitSignals> ([this] (int) { systemRequestedQuit(); });
     instance = std::make_unique<sx::SingleInstance> ("sondrix", sx::SingleInstance::privateFolder ("sondrix"));
-    if (handOverToRunningCopy (absoluteCommandLine (commandLine, juce::File::getCurrentWorkingDirectory())))
+    if (handOverToRunningCopy (absoluteCommandLine (commandLine, workingFolder())))
     {
-        // The running copy has the files; end without a window. Names that are not text stay here: say so.
+        // The running copy has the files; end without a window. It names those that are not text, and so does
+        // the terminal, if any.
+        if (!unreadableArgs.isEmpty())
+            instance->sendToFirst (unreadableNamesHeader + unreadableArgs.joinIntoString ("\n"), forwardAttemptMs);
         for (const auto& name : unreadableArgs)
             std::cerr << "SONDRIX: no se abrió " << name << ": el nombre no es texto UTF-8 válido\n";
         quit();
@@ -71,15 +89,18 @@ void SondrixApp::initialise (const juce::String& commandLine)
 
 bool SondrixApp::handOverToRunningCopy (const juce::String& forwarded)
 {
-    const auto onText = [this] (const juce::String& text) { anotherInstanceStarted (text); };
+    const auto onText = [this] (const juce::String& text) { takeForwarded (text); };
     const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32)busyInstanceWaitMs;
     // The lock is held as long as the running copy lives; once it is free this launch serves instead.
     while (!instance->becomeFirst (onText))
     {
+        if (!instance->canCarry (forwarded))
+            return false; // no road to the running copy: better a second window than a lost command line
         if (instance->sendToFirst (forwarded, forwardAttemptMs))
             return true;
         if (juce::Time::getMillisecondCounter() >= giveUpAt)
-            return false; // alive but silent this long: better a second window than a lost command line
+            return false;          // alive but silent this long: the same
+        juce::Thread::sleep (100); // a copy that refused at once is not asked again at once
     }
     return false;
 }
@@ -89,6 +110,18 @@ void SondrixApp::shutdown()
     window = nullptr;
     instance = nullptr;
     quitSignals = nullptr;
+}
+
+void SondrixApp::takeForwarded (const juce::String& text)
+{
+    if (!text.startsWith (unreadableNamesHeader))
+    {
+        anotherInstanceStarted (text);
+        return;
+    }
+    if (window != nullptr)
+        sx::ui::showUnreadableNames (
+            juce::StringArray::fromLines (text.substring ((int)std::strlen (unreadableNamesHeader))), window.get());
 }
 
 void SondrixApp::anotherInstanceStarted (const juce::String& commandLine)
@@ -108,7 +141,7 @@ void SondrixApp::systemRequestedQuit()
 
 void SondrixApp::openCommandLineFiles (const juce::String& commandLine)
 {
-    const auto files = filesFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
+    const auto files = filesFromCommandLine (commandLine, workingFolder());
     if (files.isEmpty() || window == nullptr)
         return;
     window->addFiles (files);

@@ -46,6 +46,8 @@ private:
     // True when a running copy took the text. Waits while a running copy holds the lock but is too busy to answer;
     // false at once when none is alive (this process then serves).
     bool handOverToRunningCopy (const juce::String& forwarded);
+    // What a later launch handed over: a command line, or the names of its arguments that are not text.
+    void takeForwarded (const juce::String& text);
 
     juce::StringArray unreadableArgs;
     std::unique_ptr<sx::QuitSignals> quitSignals;

@@ -26,7 +26,7 @@ namespace
     // UTF-8 text, then the end of the sender's writing. Anything else is not from a later launch and is dropped.
     constexpr char magic[4] = {'S', 'X', 'I', '1'};
     constexpr size_t headerBytes = sizeof (magic) + 4;
-    constexpr size_t maxTextBytes = 1 << 20; // a command line is far smaller; anything bigger is not ours
+    constexpr size_t maxTextBytes = 8 << 20; // a command line the system takes is smaller; anything bigger is not ours
     constexpr int readTimeoutMs = 2000;      // a sender writes its whole message at once
     constexpr size_t maxConnections = 16;    // served side by side, so that idle ones hold nobody up
     constexpr int pollIntervalMs = 200;
@@ -270,10 +270,16 @@ bool SingleInstance::becomeFirst (std::function<void (const juce::String&)> onTe
     return true;
 }
 
+bool SingleInstance::canCarry (const juce::String& text) const
+{
+    sockaddr_un address;
+    return makeAddress (socketFile, address) && (size_t)text.getNumBytesAsUTF8() <= maxTextBytes;
+}
+
 bool SingleInstance::sendToFirst (const juce::String& text, int timeoutMs) const
 {
     sockaddr_un address;
-    if (!makeAddress (socketFile, address) || (size_t)text.getNumBytesAsUTF8() > maxTextBytes)
+    if (!canCarry (text) || !makeAddress (socketFile, address))
         return false;
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (0, timeoutMs);

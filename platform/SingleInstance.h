@@ -22,10 +22,13 @@ public:
 
     // Takes the lock. On success this process is the first: it serves the socket and hands every text it receives to
     // onText on the message thread, and it returns true. Only whole messages that sendToFirst made, of UTF-8 text
-    // and at most 1 MB, from a process of this user, are taken; anything else on the socket is dropped unread. False
+    // and at most 8 MB, from a process of this user, are taken; anything else on the socket is dropped unread. False
     // when another process holds the lock. Without a usable folder (an empty File) every process counts as the first
     // and nothing is served.
     bool becomeFirst (std::function<void (const juce::String&)> onText);
+
+    // Whether sendToFirst can carry the text at all: the socket can be addressed and the text is not too large.
+    bool canCarry (const juce::String& text) const;
 
     // Hands text to the first instance and waits until it has taken all of it. Retries while the first instance is
     // still starting; false when none took the text within timeoutMs, or when the text is larger than it takes.

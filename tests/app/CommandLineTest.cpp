@@ -73,7 +73,7 @@ TEST_F (CommandLine, ForwardsPathsMadeAbsoluteAgainstTheSendersFolder)
 TEST (LaunchArguments, OnlyTextReachesJuceAndTheRestIsKeptForTheUser)
 {
     const char* argv[] = {"/opt/sondrix/SONDRIX", "/music/Caf\xe9.wav", "/music/ok.wav", "\x8a", "m\xc3\xbasica"};
-    const auto sorted = sortLaunchArguments ((int)std::size (argv), argv);
+    const auto sorted = sortLaunchArguments ((int)std::size (argv), argv, "/home/ana");
     ASSERT_EQ (sorted.usable.size(), 4u);
     EXPECT_STREQ (sorted.usable[0], argv[0]);
     EXPECT_STREQ (sorted.usable[1], "/music/ok.wav");
@@ -82,9 +82,20 @@ TEST (LaunchArguments, OnlyTextReachesJuceAndTheRestIsKeptForTheUser)
     EXPECT_EQ (sorted.unreadable, juce::StringArray (juce::String::fromUTF8 ("/music/Caf\xef\xbf\xbd.wav"),
                                                      juce::String::fromUTF8 ("\xef\xbf\xbd")));
 
+    // In a folder whose name is not text (or that is not known), only absolute paths can be opened.
+    const char* inOldFolder[] = {"SONDRIX", "tema.wav", "/music/ok.wav"};
+    for (const char* folder : {"/archivo/\xc9xitos", static_cast<const char*> (nullptr)})
+    {
+        const auto there = sortLaunchArguments (3, inOldFolder, folder);
+        ASSERT_EQ (there.usable.size(), 3u);
+        EXPECT_STREQ (there.usable[1], "/music/ok.wav");
+        ASSERT_EQ (there.unreadable.size(), 1);
+        EXPECT_TRUE (there.unreadable[0].endsWith ("/tema.wav"));
+    }
+
     // The program's own path is JUCE's too.
     const char* oddProgram[] = {"/opt/\xe9/SONDRIX"};
-    EXPECT_STREQ (sortLaunchArguments (1, oddProgram).usable[0], "SONDRIX");
+    EXPECT_STREQ (sortLaunchArguments (1, oddProgram, "/").usable[0], "SONDRIX");
 }
 
 } // namespace

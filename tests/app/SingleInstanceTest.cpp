@@ -203,8 +203,9 @@ TEST_F (TwoLaunches, ANameThatIsNotTextStaysBehindAndTheOthersAreHandedOver)
     ASSERT_TRUE (start (second, launch ("\"$(printf 'Caf\\351.wav')\" 'a b.wav'")));
     ASSERT_TRUE (second.waitForProcessToFinish (20000));
     EXPECT_EQ (second.getExitCode(), 0u);
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 1; }));
+    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 2; }));
     EXPECT_EQ (received[0], work.file ("a b.wav").getFullPathName().quoted());
+    EXPECT_EQ (received[1], juce::String::fromUTF8 ("nombres-sin-leer\nCaf\xef\xbf\xbd.wav")); // for the window's box
 }
 
 TEST_F (TwoLaunches, ASecondLaunchWaitsForABusyFirstInstance)
@@ -274,14 +275,35 @@ TEST_F (TwoLaunches, RandomMessagesNeverEndTheWindow)
     running.kill();
 }
 
-TEST_F (TwoLaunches, TheWindowNamesTheArgumentsThatAreNotText)
+// The running window names the arguments that are not text: its own, or those of a later launch.
+class NamesThatAreNotText : public TwoLaunches, public testing::WithParamInterface<bool>
 {
-    juce::ChildProcess running;
-    ASSERT_TRUE (start (running, launch ("\"$(printf 'Caf\\351.wav')\" \"$(printf '\\212')\" otro.wav")));
-    EXPECT_TRUE (sxtest::pumpUntil ([] { return sxtest::windowTitled ("Algunos archivos no se abrieron"); }, 20000));
-    EXPECT_TRUE (sxtest::windowTitled ("SONDRIX"));
+};
+
+TEST_P (NamesThatAreNotText, AreListedInTheRunningWindow)
+{
+    const bool forwarded = GetParam();
+    const auto names = launch ("\"$(printf 'Caf\\351.wav')\" \"$(printf '\\212')\" otro.wav");
+    juce::ChildProcess running, second;
+    ASSERT_TRUE (start (running, forwarded ? launch ("") : names));
+    if (forwarded)
+    {
+        const auto socket = runtime.get().getChildFile ("sondrix.sock");
+        ASSERT_TRUE (sxtest::pumpUntil ([&] { return socket.exists(); }, 20000));
+        ASSERT_TRUE (start (second, names));
+        const bool ended = second.waitForProcessToFinish (20000);
+        if (!ended)
+            second.kill();
+        EXPECT_TRUE (ended);
+        EXPECT_EQ (second.getExitCode(), 0u);
+    }
+    EXPECT_TRUE (sxtest::pumpUntil (
+        [] { return sxtest::windowTitled ("SONDRIX") && sxtest::windowTitled ("Algunos archivos no se abrieron"); },
+        20000));
     EXPECT_TRUE (running.isRunning());
     running.kill();
 }
+
+INSTANTIATE_TEST_SUITE_P (OwnAndForwarded, NamesThatAreNotText, testing::Bool());
 
 } // namespace
