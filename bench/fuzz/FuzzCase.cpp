@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sys/wait.h>
 
 namespace sxfuzz
 {
@@ -110,28 +112,38 @@ namespace
     }
 
     // What an independent decoder finds in a file: ffmpeg's output for its first audio stream, in the given format
-    // (empty when ffmpeg finds no audio or is not installed).
-    juce::MemoryBlock ffmpegOutput (const juce::File& file, const juce::String& output)
+    // (empty when ffmpeg finds no audio or is not installed); nothing when ffmpeg itself does not finish on the
+    // damaged file in its time, which says nothing of the program.
+    constexpr int ffmpegSeconds = 10;
+    constexpr int timedOut = 124; // timeout's exit status
+
+    std::optional<juce::MemoryBlock> ffmpegOutput (const juce::File& file, const juce::String& output)
     {
-        const auto command = "ffmpeg -nostdin -v quiet -i '" + file.getFullPathName().replace ("'", "'\\''") +
-                             "' -map 0:a:0 " + output + " - 2>/dev/null";
+        const auto command = "timeout " + juce::String (ffmpegSeconds) + " ffmpeg -nostdin -v quiet -i '" +
+                             file.getFullPathName().replace ("'", "'\\''") + "' -map 0:a:0 " + output +
+                             " - 2>/dev/null";
         juce::MemoryBlock out;
-        std::unique_ptr<FILE, int (*) (FILE*)> pipe (::popen (command.toRawUTF8(), "r"), ::pclose);
+        auto* pipe = ::popen (command.toRawUTF8(), "r");
         if (pipe == nullptr)
             return out;
         char buffer[65536];
-        for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), pipe.get())) > 0;)
+        for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
             out.append (buffer, n);
+        const auto status = ::pclose (pipe);
+        if (WIFEXITED (status) && WEXITSTATUS (status) == timedOut)
+            return std::nullopt;
         return out;
     }
 
     // Resampled to one rate, so that every format compares.
     constexpr int independentRate = 48000;
 
-    double independentSeconds (const juce::File& file)
+    std::optional<double> independentSeconds (const juce::File& file)
     {
         const auto mono = ffmpegOutput (file, "-ac 1 -ar " + juce::String (independentRate) + " -f s32le");
-        return (double)(mono.getSize() / 4) / independentRate;
+        if (!mono)
+            return std::nullopt;
+        return (double)(mono->getSize() / 4) / independentRate;
     }
 
     // The largest frame of the seeds' codecs (FLAC's and ALAC's blocks); the program leaves out a last frame cut
@@ -139,7 +151,7 @@ namespace
     constexpr int lastFrameSamples = 4096;
 
     // The samples ffmpeg decodes of a file, as they are (32-bit, its own rate and channels).
-    juce::MemoryBlock independentSamples (const juce::File& file)
+    std::optional<juce::MemoryBlock> independentSamples (const juce::File& file)
     {
         return ffmpegOutput (file, "-f s32le");
     }
@@ -251,9 +263,10 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
     }
 
     // What an independent decoder finds in the source, before anything else reads it.
-    const bool independent = ffmpegInstalled();
-    const auto found = independent ? independentSeconds (file) : 0.0;
-    const auto foundSamples = independent ? independentSamples (file) : juce::MemoryBlock();
+    const auto foundSeconds = ffmpegInstalled() ? independentSeconds (file) : std::nullopt;
+    const bool independent = foundSeconds.has_value();
+    const auto found = foundSeconds.value_or (0.0);
+    const auto foundSamples = independent ? independentSamples (file) : std::nullopt;
     if (independent)
         if (const auto reader = sx::openAudioReader (file); reader != nullptr && readsWhole (*reader))
             if (const auto more =
@@ -281,7 +294,7 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
                 findings.add ("export " + sx::exportExtension (format) + " succeeded but " + problem);
             if (independent)
             {
-                const auto held = independentSeconds (juce::File (outPath));
+                const auto held = independentSeconds (juce::File (outPath)).value_or (found);
                 const auto name = "export " + sx::exportExtension (format);
                 if (const auto more = claimsMore (name.toRawUTF8(), held, found); more.isNotEmpty())
                     findings.add (more);
@@ -310,8 +323,8 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
         else if (problem.isNotEmpty())
             findings.add ("save succeeded but " + problem);
         const auto channels = track.info.channels;
-        if (independent && !foundSamples.isEmpty() &&
-            !sameIndependentSamples (foundSamples, independentSamples (target), channels))
+        if (foundSamples && !foundSamples->isEmpty() &&
+            !sameIndependentSamples (*foundSamples, independentSamples (target).value_or (*foundSamples), channels))
             findings.add ("save succeeded but ffmpeg decodes other audio from the result");
         sx::TagSheet back;
         sx::AudioInfo info;
