@@ -9,6 +9,7 @@
 #include "ui/look/TextEditorStyle.h"
 #include "ui/main/MainLayout.h"
 #include "ui/player/Player.h"
+#include "ui/tracks/AddingRun.h"
 #include "ui/tracks/TrackCells.h"
 
 namespace sx::ui

@@ -19,6 +19,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ struct SaveItem;
 namespace sx::ui
 {
 
+struct AddingRun;
 struct AnalysisOutcome;
 struct ExportOutcome;
 struct SaveOutcome;
@@ -151,7 +153,7 @@ public:
     void refreshInspector();
     void refreshInspectorHeader();
     void refreshPlayerCaption (const std::vector<Track*>& edited); // when the player holds one of them
-    ShownCover shownTargetCover (Track* current); // the cover the inspector shows for the targets
+    ShownCover shownTargetCover (Track* current);                  // the cover the inspector shows for the targets
     void numberTracks();
     void onFieldEdited (FieldRow& row);
     void onApplyToAllChanged (FieldRow& row);
@@ -161,6 +163,8 @@ public:
     // Adding files (MainAdding.cpp)
     void chooseFilesToAdd();
     void chooseFolderToAdd();
+    void addNextSlice(); // reads the next files of the first waiting call of addFiles
+    void addNextSliceLater();
 
     // Analysis (MainAnalysis.cpp)
     void analyseTargets();
@@ -237,6 +241,7 @@ private:
     std::unordered_map<int, Track*> trackIndex; // every listed track by id
     std::vector<int> thumbnailsToCheck;         // tracks whose cover may have changed since the last list refresh
     bool allTracksStale = false;
+    std::deque<std::unique_ptr<AddingRun>> addingRuns; // calls of addFiles being read, the first one now
     juce::TableListBox table{"lista", this};
     DropHint dropHint; // over the table's empty part (MainLayout.cpp)
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

@@ -7,6 +7,7 @@
 #include "ui/main/Main.h"
 #include "ui/main/MainTexts.h"
 #include "ui/player/Player.h"
+#include "ui/tracks/AddingRun.h"
 
 namespace sx::ui
 {
@@ -269,8 +270,14 @@ void Main::paint (juce::Graphics& g)
     g.setColour (unsaved > 0 ? palette::caution : palette::dimText);
     g.drawText (unsavedSummary (unsaved), footerText (280, 220), left, true);
     g.setColour (statusActive ? palette::lightAccent : palette::dimText);
-    g.drawText (footerMessage (statusActive, statusText, pendingAnalyses), footerText (messageX, versionX - messageX),
-                left, true);
+    juce::String message;
+    if (statusActive || addingRuns.empty())
+        message = footerMessage (statusActive, statusText, pendingAnalyses);
+    else if (const auto& run = *addingRuns.front(); run.collector != nullptr)
+        message = searchingProgress (run.collector->foundSoFar());
+    else
+        message = addingProgress (run.next, run.candidates.size());
+    g.drawText (message, footerText (messageX, versionX - messageX), left, true);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
         g.setColour (palette::faintText);

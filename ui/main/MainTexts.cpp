@@ -33,6 +33,16 @@ juce::String footerMessage (bool statusActive, const juce::String& status, int p
     return juce::String::fromUTF8 ("Doble clic en una celda para editarla · Supr quita de la lista");
 }
 
+juce::String addingProgress (int done, int total)
+{
+    return "Agregando " + juce::String (done) + " de " + juce::String (total) + juce::String::fromUTF8 (" archivos…");
+}
+
+juce::String searchingProgress (int found)
+{
+    return juce::String::fromUTF8 ("Buscando audio… ") + juce::String (found) + " archivos";
+}
+
 juce::String exampleExportName (const juce::String& pattern, bool wav, bool mp3, const TagSheet& sheet,
                                 const juce::String& sourcePath)
 {

@@ -6,8 +6,8 @@
 #include "sheet/TagSheet.h"
 
 #include <algorithm>
-#include <set>
-#include <vector>
+#include <limits>
+#include <string>
 
 namespace sx::ui
 {
@@ -21,20 +21,33 @@ bool hasSearchedAudioExtension (const juce::File& file)
     return extensions.contains (file.getFileExtension().toLowerCase());
 }
 
-namespace
+juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items, juce::StringArray* unreadableNames)
 {
-    // Walks the tree by hand rather than with a recursive find: JUCE's follows every link, and a link back up the
-    // tree would never end.
-    void searchFolder (const juce::File& root, juce::StringArray& found, std::set<juce::String>& visited,
-                       juce::StringArray& unreadable)
+    AudioPathCollector collector (items);
+    while (!collector.step (std::numeric_limits<int>::max()))
     {
-        std::vector<juce::File> pending{root};
-        visited.insert (fileIdentity (root));
-        while (!pending.empty())
+    }
+    if (unreadableNames != nullptr)
+        unreadableNames->addArray (collector.unreadableNames());
+    return collector.paths();
+}
+
+AudioPathCollector::AudioPathCollector (const juce::Array<juce::File>& itemsToCollect)
+    : items (itemsToCollect)
+{
+}
+
+// Walks the tree by hand rather than with a recursive find: JUCE's follows every link, and a link back up the tree
+// would never end.
+bool AudioPathCollector::step (int maxEntries)
+{
+    for (int looked = 0; looked < maxEntries;)
+    {
+        if (!pending.empty())
         {
             const auto folder = pending.back();
             pending.pop_back();
-            auto entries = listFolder (folder);
+            const auto entries = listFolder (folder);
             for (const auto& sub : entries.folders)
                 if (visited.insert (fileIdentity (sub)).second)
                     pending.push_back (sub);
@@ -42,37 +55,44 @@ namespace
                 if (hasSearchedAudioExtension (file))
                     found.add (file.getFullPathName());
             unreadable.addArray (entries.unreadable);
+            looked += 1 + entries.folders.size() + entries.others.size() + entries.unreadable.size();
+            continue;
         }
-    }
-} // namespace
+        if (!visited.empty())
+            finishFolder();
+        if (nextItem >= items.size())
+            return true;
 
-juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items, juce::StringArray* unreadableNames)
-{
-    juce::StringArray candidates, unreadable;
-    for (const auto& item : items)
-    {
+        const auto& item = items.getReference (nextItem++);
+        ++looked;
         // Chosen and dropped paths come through JUCE unchecked.
         if (!isUtf8Text (item.getFullPathName()))
             unreadable.add (utf8ForDisplay (item.getFullPathName()));
         else if (item.isDirectory())
         {
-            juce::StringArray found;
-            std::set<juce::String> visited; // per given folder: a folder given twice is searched twice
-            searchFolder (item, found, visited, unreadable);
-            std::sort (found.begin(), found.end(),
-                       [] (const juce::String& a, const juce::String& b)
-                       {
-                           const int c = a.compareIgnoreCase (b);
-                           return c != 0 ? c < 0 : a.compare (b) < 0;
-                       });
-            candidates.addArray (found);
+            visited.insert (fileIdentity (item)); // per given folder: a folder given twice is searched twice
+            pending.push_back (item);
         }
         else if (formatNameForPath (item.getFullPathName()).isNotEmpty())
             candidates.add (item.getFullPathName());
     }
-    if (unreadableNames != nullptr)
-        unreadableNames->addArray (unreadable);
-    return candidates;
+    return false;
+}
+
+void AudioPathCollector::finishFolder()
+{
+    // Ordered as compareIgnoreCase orders them, which compares the characters in upper case, ties by the
+    // characters themselves: each path is put in upper case once rather than at every comparison of the sort, and
+    // compared as UTF-8 bytes, whose order is that of the characters.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve ((size_t)found.size());
+    for (const auto& path : found)
+        keyed.emplace_back (path.toUpperCase().toStdString(), path.toStdString());
+    std::sort (keyed.begin(), keyed.end());
+    for (const auto& entry : keyed)
+        candidates.add (juce::String::fromUTF8 (entry.second.data(), (int)entry.second.size()));
+    found.clear();
+    visited.clear();
 }
 
 } // namespace sx::ui

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <set>
+#include <vector>
+
 namespace sx::ui
 {
 
@@ -17,5 +20,30 @@ bool hasSearchedAudioExtension (const juce::File& file);
 // read them.
 juce::StringArray collectAudioPaths (const juce::Array<juce::File>& items,
                                      juce::StringArray* unreadableNames = nullptr);
+
+// collectAudioPaths a folder at a time, so that a tree of thousands of files is searched between the message
+// loop's other work.
+class AudioPathCollector
+{
+public:
+    explicit AudioPathCollector (const juce::Array<juce::File>& items);
+
+    // Lists folders until about maxEntries more entries have been looked at; true once every item is collected.
+    bool step (int maxEntries);
+    int foundSoFar() const { return candidates.size() + found.size(); }
+    const juce::StringArray& paths() const { return candidates; } // complete once step has returned true
+    const juce::StringArray& unreadableNames() const { return unreadable; }
+
+private:
+    void finishFolder();
+
+    juce::Array<juce::File> items;
+    int nextItem = 0;
+    juce::StringArray candidates, unreadable;
+    // The folder item being searched: folders still to list, those reached already, what was found below it.
+    std::vector<juce::File> pending;
+    std::set<juce::String> visited;
+    juce::StringArray found;
+};
 
 } // namespace sx::ui

@@ -1,21 +1,26 @@
 #include "ui/main/Main.h"
+#include "ui/main/MainLayout.h"
 
 #include "platform/FileIdentity.h"
 #include "platform/Utf8Text.h"
 #include "sheet/TagFile.h"
 #include "ui/dialogs/UnreadableNames.h"
+#include "ui/tracks/AddingRun.h"
 #include "ui/tracks/AudioFileSearch.h"
 #include "ui/widgets/ImageFile.h"
-
-#include <map>
-#include <set>
-#include <vector>
 
 namespace sx::ui
 {
 
 namespace
 {
+    // A slice of adding reads tags on the message thread until it has read the most files or spent the time below,
+    // whichever comes first, and never fewer files than the least: a small call is read whole before it returns.
+    constexpr int mostFilesPerSlice = 100, leastFilesPerSlice = 25;
+    constexpr double sliceMilliseconds = 40.0;
+    // Directory entries a slice looks at while the paths are collected: small folders take one slice.
+    constexpr int entriesPerSlice = 2000;
+
     const CreditTemplate* findTemplate (const std::vector<CreditTemplate>& templates, const juce::String& name)
     {
         for (const auto& t : templates)
@@ -56,61 +61,6 @@ namespace
             return juce::String::fromUTF8 ("No hay audio compatible ahí (WAV, MP3, FLAC, M4A, AIFF)");
         return {};
     }
-
-    // Equal cover bytes read from several files (an album's artwork) are kept once: the new cover takes the buffer
-    // of an equal one already listed. A memory saving only: equal bytes compare equal either way. The listed
-    // buffers are filed by size, so a new cover is compared with the few of its size alone.
-    class ListedCovers
-    {
-    public:
-        void add (const CoverBytes& bytes)
-        {
-            if (bytes.isEmpty())
-                return;
-            auto& sameSize = bySize[bytes.getSize()];
-            for (const auto& listed : sameSize)
-                if (listed.sharesBufferWith (bytes))
-                    return;
-            sameSize.push_back (bytes);
-        }
-
-        void share (CoverBytes& bytes) const
-        {
-            if (bytes.isEmpty())
-                return;
-            const auto it = bySize.find (bytes.getSize());
-            if (it == bySize.end())
-                return;
-            for (auto listed = it->second.rbegin(); listed != it->second.rend(); ++listed) // the newest first
-                if (*listed == bytes)
-                {
-                    bytes = *listed;
-                    return;
-                }
-        }
-
-    private:
-        std::map<size_t, std::vector<CoverBytes>> bySize;
-    };
-
-    // A path is already listed when it is the same text or names the same file (a link, another spelling of the
-    // folder). Names differing only in case are different files on this file system.
-    struct ListedPaths
-    {
-        std::set<juce::String> paths, identities;
-
-        bool contains (const juce::String& path, const juce::String& identity) const
-        {
-            return paths.count (path) > 0 || (identity.isNotEmpty() && identities.count (identity) > 0);
-        }
-
-        void add (const juce::String& path, const juce::String& identity)
-        {
-            paths.insert (path);
-            if (identity.isNotEmpty())
-                identities.insert (identity);
-        }
-    };
 } // namespace
 
 void Main::addFiles (const juce::Array<juce::File>& items)
@@ -120,59 +70,120 @@ void Main::addFiles (const juce::Array<juce::File>& items)
 
 void Main::addItems (const juce::Array<juce::File>& items, juce::StringArray unreadable)
 {
-    const auto candidates = collectAudioPaths (items, &unreadable);
+    auto run = std::make_unique<AddingRun>();
+    run->collector = std::make_unique<AudioPathCollector> (items);
+    run->unreadable = std::move (unreadable);
+    run->anyItems = !items.isEmpty();
+    if (const auto* credits = findTemplate (templates, settings.autoTemplate))
+        run->credits = *credits;
+    addingRuns.push_back (std::move (run));
+    // A call made while another is still being read waits its turn; a small one is read at once, whole.
+    if (addingRuns.size() == 1)
+        addNextSlice();
+}
 
-    ListedPaths listed;
-    ListedCovers covers;
-    for (const auto& track : tracks)
+void Main::addNextSlice()
+{
+    auto& run = *addingRuns.front();
+    if (run.collector != nullptr)
     {
-        listed.add (track->data.path, fileIdentity (juce::File (track->data.path)));
-        covers.add (track->data.fileSheet.cover.data);
-        covers.add (track->data.sheet.cover.data);
+        if (!run.collector->step (entriesPerSlice))
+        {
+            repaint (layoutMain (getWidth(), getHeight()).footer); // how many it has found so far
+            addNextSliceLater();
+            return;
+        }
+        run.candidates = run.collector->paths();
+        run.unreadable.addArray (run.collector->unreadableNames());
+        run.collector = nullptr;
+        if (run.candidates.size() > mostFilesPerSlice)
+        {
+            addNextSliceLater(); // the reading has a slice of its own
+            return;
+        }
     }
-    const auto* credits = findTemplate (templates, settings.autoTemplate);
-
-    int added = 0, alreadyListed = 0;
-    for (const auto& path : candidates)
+    if (!run.begun)
     {
+        for (const auto& track : tracks)
+        {
+            run.listed.add (track->data.path, fileIdentity (juce::File (track->data.path)));
+            run.covers.add (track->data.fileSheet.cover.data);
+            run.covers.add (track->data.sheet.cover.data);
+        }
+        run.begun = true;
+    }
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const int least = run.next + leastFilesPerSlice;
+    const int end = juce::jmin (run.candidates.size(), run.next + mostFilesPerSlice);
+    for (; run.next < end; ++run.next)
+    {
+        if (run.next >= least && juce::Time::getMillisecondCounterHiRes() - started > sliceMilliseconds)
+            break;
+        const auto& path = run.candidates[run.next];
         const juce::File file (path);
         if (file.getFileName().startsWithChar ('.'))
             continue; // leftovers of the safe save and other hidden files
         const auto identity = fileIdentity (file);
-        if (listed.contains (path, identity))
+        if (run.listed.contains (path, identity))
         {
-            ++alreadyListed;
+            ++run.alreadyListed;
             continue;
         }
-        listed.add (path, identity);
+        run.listed.add (path, identity);
 
         auto track = std::make_unique<Track>();
         track->id = nextTrackId++;
         auto& data = track->data;
         data.path = path;
         data.readOk = readTagSheet (file, data.fileSheet, data.info, data.readError);
-        covers.share (data.fileSheet.cover.data);
-        covers.add (data.fileSheet.cover.data);
+        run.covers.share (data.fileSheet.cover.data);
+        run.covers.add (data.fileSheet.cover.data);
         data.sheet = data.fileSheet;
-        if (credits != nullptr)
-            fillFromTemplate (data.sheet, *credits);
+        if (run.credits.has_value())
+            fillFromTemplate (data.sheet, *run.credits);
         decodeThumbnailLater (*track);
         tracks.push_back (std::move (track));
         trackChanged (*tracks.back());
         if (data.readOk)
             queueAnalysis (*tracks.back());
-        ++added;
+        ++run.added;
     }
 
-    if (!candidates.isEmpty())
-        settings.lastDir = juce::File (candidates[0]).getParentDirectory().getFullPathName();
+    if (run.next < run.candidates.size())
+    {
+        // The rows read so far show, the footer tells how far the reading has got, and the rest follows.
+        applySearchFilter();
+        refreshList();
+        addNextSliceLater();
+        return;
+    }
+
+    const auto done = std::move (addingRuns.front());
+    addingRuns.pop_front();
+    if (!done->candidates.isEmpty())
+        settings.lastDir = juce::File (done->candidates[0]).getParentDirectory().getFullPathName();
     settings.save();
 
     applySearchFilter();
     refreshList();
-    if (const auto status = addedStatus (added, alreadyListed, !items.isEmpty()); status.isNotEmpty())
+    if (const auto status = addedStatus (done->added, done->alreadyListed, done->anyItems); status.isNotEmpty())
         showStatus (status);
-    showUnreadableNames (unreadable, this);
+    showUnreadableNames (done->unreadable, this);
+
+    if (!addingRuns.empty())
+        addNextSliceLater();
+}
+
+void Main::addNextSliceLater()
+{
+    juce::Component::SafePointer<Main> self (this);
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (auto* main = self.getComponent())
+                main->addNextSlice();
+        });
 }
 
 void Main::chooseFilesToAdd()

@@ -3,6 +3,7 @@
 #include "support/MainFixture.h"
 #include "support/MessagePump.h"
 #include "ui/dialogs/UnreadableNames.h"
+#include "ui/main/MainTexts.h"
 #include "ui/tracks/AudioFileSearch.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,27 @@ TEST (AudioFileSearch, FoldersSortedIgnoringCaseAndFilesByExtensionInTheGivenOrd
     EXPECT_EQ (relative (found, dir.get()).joinIntoString ("|"),
                juce::String ("loose.AAC|set/.hidden/e.wave|set/.x.sondrix.wav|set/a.Flac|set/A.mp3|set/b.WAV|"
                              "set/f.mp4|set/g.aif|set/sub/c.aiff|set/sub/deep/d.m4a|missing.wav"));
+
+    // A folder at a time, as adding steps through a long tree between other work, finds the same.
+    sx::ui::AudioPathCollector collector ({single, root, document, dir.file ("missing.wav")});
+    int steps = 0;
+    while (!collector.step (1))
+        ++steps;
+    EXPECT_GT (steps, 5);
+    EXPECT_EQ (collector.paths(), found);
+
+    // Letters beyond ASCII stand where compareIgnoreCase puts them.
+    const auto accents = dir.file ("acentos");
+    juce::StringArray expected;
+    for (const char* name : {"zeta.wav", "Ñu.wav", "ña.wav", "Na.wav", "Éxito.wav", "exito.wav", "éxito.wav"})
+        expected.add (touch (accents.getChildFile (juce::String::fromUTF8 (name))).getFullPathName());
+    std::sort (expected.begin(), expected.end(),
+               [] (const juce::String& a, const juce::String& b)
+               {
+                   const int c = a.compareIgnoreCase (b);
+                   return c != 0 ? c < 0 : a.compare (b) < 0;
+               });
+    EXPECT_EQ (collectAudioPaths ({accents}), expected);
 }
 
 TEST (AudioFileSearch, ALinkCycleEndsAndAFolderReachedTwiceIsSearchedOnce)
@@ -189,6 +211,35 @@ TEST (MainAdding, UnreadableFilesStayUnanalysedAndTheLastFolderIsTheFirstCandida
     sx::Settings stored;
     stored.load();
     EXPECT_EQ (stored.lastDir, folder.getChildFile ("A").getFullPathName());
+}
+
+// A long list is read a slice at a time through the message loop; calls made meanwhile wait their turn, so the
+// order of the tracks and the messages are those of reading everything at once.
+TEST (MainAdding, ALongListIsReadInSlicesAndLaterCallsWaitTheirTurn)
+{
+    sxtest::TempDir dir;
+    const auto folder = dir.file ("catalogo");
+    for (int i = 0; i < 250; ++i)
+        touch (folder.getChildFile ("tema " + juce::String (i).paddedLeft ('0', 3) + ".wav"));
+    const auto loose = touch (dir.file ("suelto.mp3"));
+    MainFixture m;
+    const auto& tracks = m.access.tracks();
+
+    m.main.addFiles ({folder});
+    EXPECT_LT (tracks.size(), 250u); // read a slice at a time from the message loop
+    EXPECT_TRUE (m.access.statusText().isEmpty());
+    m.main.addFiles ({folder, loose}); // its folder is listed by the time its turn comes
+    sxtest::pumpUntil ([&] { return m.access.statusText().contains ("ya estaban"); });
+
+    ASSERT_EQ (tracks.size(), 251u);
+    auto names = trackFileNames (m);
+    EXPECT_EQ (names[0], "tema 000.wav");
+    EXPECT_EQ (names[249], "tema 249.wav");
+    EXPECT_EQ (names[250], "suelto.mp3");
+    EXPECT_EQ (m.access.statusText(), "1 tema agregado (250 ya estaban)");
+    EXPECT_EQ (m.access.visibleTracks().size(), 251u);
+    EXPECT_EQ (sx::ui::addingProgress (100, 250), juce::String::fromUTF8 ("Agregando 100 de 250 archivos…"));
+    EXPECT_EQ (sx::ui::searchingProgress (1200), juce::String::fromUTF8 ("Buscando audio… 1200 archivos"));
 }
 
 TEST (MainAdding, DroppingOneImageSetsTheCoverOnlyWhenTracksAreListed)
