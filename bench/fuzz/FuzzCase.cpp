@@ -112,25 +112,37 @@ namespace
     }
 
     // What an independent decoder finds in a file: ffmpeg's output for its first audio stream, in the given format
-    // (empty when ffmpeg finds no audio or is not installed); nothing when ffmpeg itself does not finish on the
-    // damaged file in its time, which says nothing of the program.
+    // (empty when ffmpeg finds no audio or is not installed), its size alone unless kept. Nothing when ffmpeg does
+    // not finish on the damaged file in its time, or gives more than a kept output may hold: that says nothing of
+    // the program, and would only fill this process's memory.
     constexpr int ffmpegSeconds = 10;
     constexpr int timedOut = 124; // timeout's exit status
+    constexpr size_t mostKeptBytes = 64 << 20;
 
-    std::optional<juce::MemoryBlock> ffmpegOutput (const juce::File& file, const juce::String& output)
+    struct FfmpegOutput
+    {
+        size_t size = 0;
+        juce::MemoryBlock kept;
+    };
+
+    std::optional<FfmpegOutput> runFfmpeg (const juce::File& file, const juce::String& output, bool keep)
     {
         const auto command = "timeout " + juce::String (ffmpegSeconds) + " ffmpeg -nostdin -v quiet -i '" +
                              file.getFullPathName().replace ("'", "'\\''") + "' -map 0:a:0 " + output +
                              " - 2>/dev/null";
-        juce::MemoryBlock out;
+        FfmpegOutput out;
         auto* pipe = ::popen (command.toRawUTF8(), "r");
         if (pipe == nullptr)
             return out;
         char buffer[65536];
         for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
-            out.append (buffer, n);
+        {
+            out.size += n;
+            if (keep && out.size <= mostKeptBytes)
+                out.kept.append (buffer, n);
+        }
         const auto status = ::pclose (pipe);
-        if (WIFEXITED (status) && WEXITSTATUS (status) == timedOut)
+        if ((WIFEXITED (status) && WEXITSTATUS (status) == timedOut) || (keep && out.size > mostKeptBytes))
             return std::nullopt;
         return out;
     }
@@ -140,10 +152,10 @@ namespace
 
     std::optional<double> independentSeconds (const juce::File& file)
     {
-        const auto mono = ffmpegOutput (file, "-ac 1 -ar " + juce::String (independentRate) + " -f s32le");
+        const auto mono = runFfmpeg (file, "-ac 1 -ar " + juce::String (independentRate) + " -f s32le", false);
         if (!mono)
             return std::nullopt;
-        return (double)(mono->getSize() / 4) / independentRate;
+        return (double)(mono->size / 4) / independentRate;
     }
 
     // The largest frame of the seeds' codecs (FLAC's and ALAC's blocks); the program leaves out a last frame cut
@@ -153,7 +165,10 @@ namespace
     // The samples ffmpeg decodes of a file, as they are (32-bit, its own rate and channels).
     std::optional<juce::MemoryBlock> independentSamples (const juce::File& file)
     {
-        return ffmpegOutput (file, "-f s32le");
+        auto out = runFfmpeg (file, "-f s32le", true);
+        if (!out)
+            return std::nullopt;
+        return std::move (out->kept);
     }
 
     // True when ffmpeg decodes the same samples from both, a last frame's worth at the end apart.
@@ -263,6 +278,8 @@ juce::StringArray runCase (const juce::File& file, const juce::File& work,
     }
 
     // What an independent decoder finds in the source, before anything else reads it.
+    // The independent decoder's memory and time are its own step's, not the program's.
+    step ("independent decode");
     const auto foundSeconds = ffmpegInstalled() ? independentSeconds (file) : std::nullopt;
     const bool independent = foundSeconds.has_value();
     const auto found = foundSeconds.value_or (0.0);
