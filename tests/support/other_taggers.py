@@ -236,17 +236,17 @@ def write(kind, source, dest):
 
 def frame_value(frame):
     parts = []
-    for spec in frame._framespec + frame._optionalspec:
-        if spec.name == "encoding" or not hasattr(frame, spec.name):
+    for field in frame._framespec + frame._optionalspec:
+        if field.name == "encoding" or not hasattr(frame, field.name):
             continue
-        value = getattr(frame, spec.name)
+        value = getattr(frame, field.name)
         if isinstance(value, bytes):
             value = digest(value)
         elif isinstance(value, id3.ID3Tags):
             value = "{" + "; ".join(sorted(k + "=" + frame_value(v) for k, v in value.items())) + "}"
         elif isinstance(value, list):
             value = "/".join(str(v) if not isinstance(v, list) else ":".join(map(str, v)) for v in value)
-        parts.append("%s=%s" % (spec.name, value))
+        parts.append("%s=%s" % (field.name, value))
     return " ".join(parts)
 
 

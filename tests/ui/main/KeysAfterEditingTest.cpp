@@ -41,8 +41,38 @@ protected:
         window->setUsingNativeTitleBar (true);
         window->setContentNonOwned (&m.main, true);
         window->setVisible (true);
-        ASSERT_TRUE (sxtest::pumpUntil ([this] { return window->getPeer()->isFocused(); }, 20000));
-        sxtest::pumpFor (300); // the focus events of the mapping, which give the focus to the window itself
+        waitForSettledFocus();
+    }
+
+    // Openbox hands the focus to a new window and back more than once, the later the busier the machine is, and
+    // each focus-in that JUCE handles moves the focus into the window, away from whatever the test gave it. So the
+    // test starts once JUCE has handled the window's focus-in and the focus has stayed where it put it for a while.
+    // The round trip of isFocused() can leave that event in Xlib's queue, which the message loop reads only when
+    // more traffic reaches the display's socket: renaming the window brings a property event.
+    void waitForSettledFocus()
+    {
+        constexpr juce::uint32 quietMs = 300;
+        const auto name = window->getName();
+        const juce::Component* focused = nullptr;
+        auto since = juce::Time::getMillisecondCounter();
+        int pumps = 0;
+        ASSERT_TRUE (sxtest::pumpUntil (
+            [&]
+            {
+                if (++pumps % 20 == 0)
+                    window->setName (window->getName() == name ? name + " " : name);
+                const auto* now =
+                    window->getPeer()->isFocused() ? juce::Component::getCurrentlyFocusedComponent() : nullptr;
+                if (now != focused)
+                {
+                    focused = now;
+                    since = juce::Time::getMillisecondCounter();
+                }
+                return focused != nullptr && window->hasKeyboardFocus (true) &&
+                       juce::Time::getMillisecondCounter() - since > quietMs;
+            },
+            20000));
+        window->setName (name);
     }
 
     void TearDown() override
