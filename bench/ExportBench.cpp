@@ -2,6 +2,7 @@
 // flac (-5) command lines on the same file in the same run. Each is timed three times; the best time counts.
 #include "platform/PlatformAudioFormats.h"
 #include "sheet/ExportTrack.h"
+#include "support/BenchAudio.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -56,19 +57,6 @@ bool writeProgramme (const juce::File& file)
     return true;
 }
 
-double bestSeconds (const std::function<bool()>& job)
-{
-    double best = 1.0e9;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!job())
-            return -1.0;
-        best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 bool runCommand (const juce::StringArray& args)
 {
     juce::ChildProcess process;
@@ -110,20 +98,21 @@ int main()
     };
 
     const auto wavPath = source.getFullPathName();
-    const auto mp3 = bestSeconds ([&] { return exportAs (sx::ExportMp3); });
-    const auto lame = bestSeconds (
-        [&]
-        {
-            return runCommand (
-                {"lame", "--quiet", "-b", "320", "-q", "2", wavPath, dir.getChildFile ("cli.mp3").getFullPathName()});
-        });
-    const auto flac = bestSeconds ([&] { return exportAs (sx::ExportFlac); });
-    const auto flacCli = bestSeconds (
-        [&]
-        {
-            return runCommand (
-                {"flac", "--silent", "-5", "-f", "-o", dir.getChildFile ("cli.flac").getFullPathName(), wavPath});
-        });
+    const auto mp3 = sxbench::bestSeconds (runs, [&] { return exportAs (sx::ExportMp3); });
+    const auto lame = sxbench::bestSeconds (runs,
+                                            [&]
+                                            {
+                                                return runCommand ({"lame", "--quiet", "-b", "320", "-q", "2", wavPath,
+                                                                    dir.getChildFile ("cli.mp3").getFullPathName()});
+                                            });
+    const auto flac = sxbench::bestSeconds (runs, [&] { return exportAs (sx::ExportFlac); });
+    const auto flacCli =
+        sxbench::bestSeconds (runs,
+                              [&]
+                              {
+                                  return runCommand ({"flac", "--silent", "-5", "-f", "-o",
+                                                      dir.getChildFile ("cli.flac").getFullPathName(), wavPath});
+                              });
 
     std::printf ("4-minute 44.1 kHz stereo 16-bit WAV, best of %d\n", runs);
     std::printf ("MP3 320:  export %.3f s, lame -b 320 -q 2 %.3f s, ratio %.2f (goal <= 1.1)\n", mp3, lame, mp3 / lame);

@@ -3,14 +3,13 @@
 // the best time counts.
 #include "sheet/SafeSave.h"
 #include "sheet/TagFile.h"
+#include "support/BenchAudio.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <functional>
-#include <random>
 
 namespace
 {
@@ -19,44 +18,9 @@ constexpr double sampleRate = 44100.0;
 constexpr int seconds = 300;
 constexpr int runs = 5;
 
-bool writeAudio (juce::AudioFormat& format, const juce::File& file)
-{
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (out.get(), sampleRate, 2, 16, {}, 0));
-    if (writer == nullptr)
-        return false;
-    out.release();
-
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> noise (-0.1f, 0.1f);
-    juce::AudioBuffer<float> buffer (2, 44100);
-    for (int block = 0; block < seconds; ++block)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i,
-                                  0.4f * (float)std::sin (6.283185307179586 * (220.0 + 110.0 * ch) *
-                                                          (block * 44100 + i) / sampleRate) +
-                                      noise (random));
-        if (!writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
-            return false;
-    }
-    return true;
-}
-
 double bestMilliseconds (const std::function<bool()>& task)
 {
-    double best = 1.0e30;
-    for (int run = 0; run < runs; ++run)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (!task())
-            return -1.0;
-        best = std::min (best,
-                         std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    return 1000.0 * sxbench::bestSeconds (runs, task);
 }
 
 sx::TagSheet benchSheet (int run)
@@ -74,7 +38,7 @@ sx::TagSheet benchSheet (int run)
 
 void benchFile (juce::AudioFormat& format, const juce::File& file)
 {
-    if (!writeAudio (format, file))
+    if (!sxbench::writeTonesAndNoise (format, file, sampleRate, seconds, 0))
     {
         std::printf ("could not write %s\n", file.getFullPathName().toRawUTF8());
         return;
