@@ -1,5 +1,6 @@
 #include "platform/FolderEntries.h"
 
+#include "platform/FolderEntry.h"
 #include "platform/Utf8Text.h"
 
 #include <dirent.h>
@@ -11,18 +12,6 @@
 
 namespace sx
 {
-
-namespace
-{
-    // Joined as one component: getChildFile would read a name such as "~Intro.wav" as a path from the home folder.
-    juce::File entryOf (const juce::File& folder, const juce::String& name)
-    {
-        auto path = folder.getFullPathName();
-        if (!path.endsWithChar ('/'))
-            path << '/';
-        return juce::File (path + name);
-    }
-} // namespace
 
 FolderEntries listFolder (const juce::File& folder)
 {
@@ -40,12 +29,12 @@ FolderEntries listFolder (const juce::File& folder)
         const auto text = utf8Text (name, size);
         if (!text)
         {
-            entries.unreadable.add (entryOf (folder, utf8ForDisplay (name, size)).getFullPathName());
+            entries.unreadable.add (entryOfFolder (folder, utf8ForDisplay (name, size)).getFullPathName());
             continue;
         }
         struct stat st;
         const bool isFolder = ::fstatat (::dirfd (dir.get()), name, &st, 0) == 0 && S_ISDIR (st.st_mode);
-        (isFolder ? entries.folders : entries.others).add (entryOf (folder, *text));
+        (isFolder ? entries.folders : entries.others).add (entryOfFolder (folder, *text));
     }
     return entries;
 }
