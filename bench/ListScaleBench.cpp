@@ -2,8 +2,9 @@
 // tracks in one run (a catalogue as a label keeps it: albums of 20 tracks, half WAV and half MP3, every track
 // marked as after adding), with their ratio. Each figure is the median time of one call on the message thread:
 // refreshList (after every add, edit and undo), selectRow, pushUndo (each after a one-track edit), refreshButtons,
-// one keystroke in the search box. Then the message-thread time of taking in the analysis results of every track,
-// per result, and the heap that 60 undo steps hold: one-track edits, and edits that reach every marked track.
+// one keystroke in the search box, undo of a one-track step and of a step that edited every marked track. Then the
+// message-thread time of taking in the analysis results of every track, per result, and the heap that 60 undo
+// steps hold beyond the list's own (one-track edits, and edits of one field that reach every marked track).
 // Run under a display (xvfb-run -a build/bench/ListScaleBench): the main view is a real component.
 #include "support/BenchHome.h"
 #include "support/MainTestAccess.h"
@@ -25,7 +26,8 @@ struct Figures
 {
     double refreshList = 0, selectRow = 0, pushUndo = 0, refreshButtons = 0, keystroke = 0, broadKeystroke = 0;
     double analysisTotal = 0;
-    double undoOneTrackMb = 0, undoWholeListMb = 0;
+    double listMb = 0, undoOneTrackMb = 0, undoWholeListMb = 0;
+    double undoOneTrack = 0, undoWholeList = 0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -89,10 +91,12 @@ Figures measure (int count)
     auto& main = dynamic_cast<sx::ui::Main&> (*view);
     sx::ui::MainTestAccess access (main);
     access.stopTimer();
+    const double beforeList = heapMegabytes();
     listCatalogue (access, count);
     main.applySearchFilter();
     main.refreshList();
     main.selectRow (0);
+    f.listMb = heapMegabytes() - beforeList;
 
     const auto nothing = [] (int) {};
     constexpr int calls = 40;
@@ -150,12 +154,13 @@ Figures measure (int count)
         main.applyField (sx::Title, "Paso " + juce::String (i));
     }
     f.undoOneTrackMb = heapMegabytes() - before;
-    access.undoStack().clear();
+    f.undoOneTrack = medianMs (undoSteps, nothing, [&] (int) { main.undo(); });
     main.refreshList();
     const double beforeWhole = heapMegabytes();
     for (int i = 0; i < undoSteps; ++i)
         main.setField (sx::Copyright, juce::String::fromUTF8 ("℗ ") + juce::String (2000 + i)); // every marked track
     f.undoWholeListMb = heapMegabytes() - beforeWhole;
+    f.undoWholeList = medianMs (undoSteps, nothing, [&] (int) { main.undo(); });
     return f;
 }
 
@@ -177,10 +182,14 @@ int run (const juce::File&)
     printRow ("refreshButtons", s.refreshButtons, l.refreshButtons);
     printRow ("search keystroke, a title", s.keystroke, l.keystroke);
     printRow ("search keystroke, broad", s.broadKeystroke, l.broadKeystroke);
+    printRow ("undo, a one-track step", s.undoOneTrack, l.undoOneTrack);
+    printRow ("undo, a whole-list step", s.undoWholeList, l.undoWholeList);
     std::printf ("analysis results, message-thread time (goal: linear, the same per result)\n");
     printRow ("all results, total", s.analysisTotal, l.analysisTotal);
     printRow ("per result", s.analysisTotal / smallList, l.analysisTotal / largeList);
-    std::printf ("heap held by %d undo steps (goal: at most 20 MB at %d tracks)\n", undoSteps, largeList);
+    std::printf ("heap held by the list, and by %d undo steps beyond it (goal: at most 20 MB at %d tracks)\n",
+                 undoSteps, largeList);
+    printRow ("the list itself", s.listMb, l.listMb, "MB");
     printRow ("one-track edits", s.undoOneTrackMb, l.undoOneTrackMb, "MB");
     printRow ("edits of every track", s.undoWholeListMb, l.undoWholeListMb, "MB");
     return 0;
