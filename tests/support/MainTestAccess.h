@@ -82,6 +82,16 @@ struct MainTestAccess
     void stopTimer() { main.stopTimer(); }
     void analysisResult (int trackId, const AnalysisOutcome& outcome) { main.onAnalysisResult (trackId, outcome); }
 
+    // A track's sheet as undo step `step` stands for it: each part as the oldest step from there on keeps it, or as
+    // it is now when none does.
+    TagSheet sheetInUndoStep (size_t step, const Track& track) const
+    {
+        auto sheet = track.data.sheet;
+        for (auto i = main.undoStack.size(); i-- > step;)
+            main.undoStack[i].restore ([&] (int id) { return id == track.id ? &sheet : nullptr; });
+        return sheet;
+    }
+
     Main& main;
 };
 

@@ -6,7 +6,7 @@
 #include "ui/jobs/Worker.h"
 #include "ui/look/Look.h"
 #include "ui/main/MainView.h"
-#include "ui/main/UndoEntry.h"
+#include "ui/main/UndoSnapshot.h"
 #include "ui/tracks/DropHint.h"
 #include "ui/tracks/Track.h"
 #include "ui/tracks/TrackSearch.h"
@@ -222,6 +222,7 @@ private:
     // MainTrackCounts.cpp
     void syncTracks(); // brings the counts up to date after recountAllTracks; cheap when nothing is stale
     void recount (Track& track, bool recordUndo, bool stillCounted);
+    int newestUndoGeneration() const { return undoStack.empty() ? 0 : undoStack.back().generation; }
     void forgetTrack (const Track& track); // before it leaves the list
     bool hasSearchedTextChanged (const Track& track) const;
 
@@ -234,8 +235,8 @@ private:
     juce::AudioFormatManager formatManager;
     // After everything a job reads and before every component: destroying it waits for the running job.
     Worker worker;
-    std::vector<UndoSnapshot> undoStack;
-    int undoGenerations = 0; // snapshots taken so far
+    std::deque<UndoSnapshot> undoStack; // oldest first; a step leaves the front without moving the others
+    int undoGenerations = 0;            // snapshots taken so far
     TrackTally tally;
     TrackSearch search;
     std::unordered_map<int, Track*> trackIndex; // every listed track by id

@@ -49,10 +49,10 @@ void Main::pushUndo()
 {
     syncTracks(); // changes made before this step belong to the one before it
     if (!undoStack.empty())
-        undoStack.back().entries.shrink_to_fit(); // that step is complete now
-    undoStack.push_back ({++undoGenerations, {}});
+        undoStack.back().shrinkToFit(); // that step is complete now
+    undoStack.emplace_back().generation = ++undoGenerations;
     if (undoStack.size() > (size_t)maxUndoSnapshots)
-        undoStack.erase (undoStack.begin());
+        undoStack.pop_front();
 }
 
 void Main::undo()
@@ -63,17 +63,43 @@ void Main::undo()
         showStatus ("Nada que deshacer");
         return;
     }
-    // The step holds every track changed since it was taken; tracks added after it have no entry and keep their
-    // sheets; removed ones are skipped. Bringing the sheets back is no change of its own.
+    // The step holds every part changed since it was taken; tracks added after it have none and keep their sheets;
+    // removed ones are skipped. Bringing the parts back is no change of its own.
     const auto step = std::move (undoStack.back());
     undoStack.pop_back();
-    for (const auto& entry : step.entries)
-        if (auto* track = findTrack (entry.trackId))
+    std::vector<Track*> restored;
+    step.restore (
+        [&] (int trackId) -> TagSheet*
         {
-            track->data.sheet = entry.sheet;
-            track->counted.undoGeneration = entry.olderGeneration;
-            recount (*track, false, true);
-        }
+            auto* track = findTrack (trackId);
+            if (track == nullptr)
+                return nullptr;
+            if (track->counted.undoGeneration == step.generation) // its first part: the step is its newest
+            {
+                track->counted.undoGeneration = 0;
+                restored.push_back (track);
+            }
+            return &track->data.sheet;
+        });
+    // The tracks' undo parts tell only what the newest step keeps: they follow the step that is newest now. A track
+    // may have left it for a step that is gone, so every track it holds is set again.
+    if (!undoStack.empty())
+        undoStack.back().forEachKept (
+            [this, newest = undoStack.back().generation] (int trackId, int part)
+            {
+                auto* track = findTrack (trackId);
+                if (track == nullptr)
+                    return;
+                auto& counted = track->counted;
+                if (counted.undoGeneration != newest)
+                {
+                    counted.undoGeneration = newest;
+                    counted.undoParts = 0;
+                }
+                counted.undoParts |= (SheetParts)1 << part;
+            });
+    for (auto* track : restored)
+        recount (*track, false, true);
     refreshList();
     showStatus ("Cambio deshecho");
 }

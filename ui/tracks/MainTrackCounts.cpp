@@ -59,14 +59,18 @@ void Main::recount (Track& track, bool recordUndo, bool stillCounted)
     if (isNew)
     {
         // Listed after the steps taken so far: undoing them leaves it as it is.
-        counted.undoGeneration = undoStack.empty() ? 0 : undoStack.back().generation;
+        counted.listedGeneration = newestUndoGeneration();
     }
-    else if (sheetChanged && recordUndo && !undoStack.empty() && counted.undoGeneration != undoStack.back().generation)
+    else if (sheetChanged && recordUndo && newestUndoGeneration() > counted.listedGeneration)
     {
-        // Its first change since the newest step: the step keeps the sheet it had until now.
+        // The newest step keeps each part at its first change since the step, as it was until now.
         auto& step = undoStack.back();
-        step.entries.push_back ({track.id, counted.sheet, counted.undoGeneration});
-        counted.undoGeneration = step.generation;
+        if (counted.undoGeneration != step.generation)
+        {
+            counted.undoGeneration = step.generation;
+            counted.undoParts = 0;
+        }
+        step.keepChanges (track.id, counted.sheet, data.sheet, counted.undoParts);
     }
 
     if (stillCounted && !isNew)

@@ -20,7 +20,11 @@ struct CountedTrack
     bool unsaved = false;
     juce::String path;
     std::string searchText; // file name, Title, Artist and Album folded to lower case, '\0' between them
-    int undoGeneration = 0; // the newest undo snapshot that holds this track's sheet from before its changes
+    // Undo: the newest step when the track was listed (that step and older ones leave it alone), and the parts of
+    // its sheet that step undoGeneration keeps from before its changes; they count only while it is the newest.
+    int listedGeneration = 0;
+    int undoGeneration = 0;
+    juce::uint32 undoParts = 0;
 };
 
 // One entry of the main view's list.

@@ -98,8 +98,10 @@ TEST (CoverSharing, UndoKeepsTheSharedCoverAndRestoresAReplacedOne)
     EXPECT_TRUE (second.data.sheet.cover.data.sharesBufferWith (red.data));
 
     t.main.setField (sx::Title, "otro"); // a text edit: its snapshot refers to the covers, it copies none
-    for (const auto& entry : t.a.undoStack().back())
-        EXPECT_TRUE (entry.sheet.cover.data.sharesBufferWith (red.data));
+    const auto newestStep = t.a.undoStack().size() - 1;
+    EXPECT_TRUE (t.a.undoStack().back().covers.trackIds.empty());
+    for (auto* track : {&first, &second})
+        EXPECT_TRUE (t.a.sheetInUndoStep (newestStep, *track).cover.data.sharesBufferWith (red.data));
     t.main.undo();
     EXPECT_EQ (first.data.sheet.fields[sx::Title], "uno");
     EXPECT_TRUE (first.data.sheet.cover.data.sharesBufferWith (red.data));
@@ -107,7 +109,7 @@ TEST (CoverSharing, UndoKeepsTheSharedCoverAndRestoresAReplacedOne)
 
     t.main.setCover (sxtest::pngCover (40, 40, juce::Colours::blue));
     EXPECT_EQ (middleOf (second.thumbnail), juce::Colours::blue);
-    EXPECT_TRUE (red.data == t.a.undoStack().back()[1].sheet.cover.data); // the old picture, untouched
+    EXPECT_TRUE (red.data == t.a.sheetInUndoStep (newestStep, second).cover.data); // the old picture, untouched
     t.main.undo();
     for (auto* track : {&first, &second})
     {

@@ -145,6 +145,82 @@ TEST (MainEditing, StepByStepUndoThroughCommandsAndAnalysisFills)
     EXPECT_EQ (state(), "/ / Guardar todo");
 }
 
+// A step keeps each part of a sheet at its own first change after it: a part changed later in the same step, after
+// other parts of the track, still goes back to what it was when the step was taken. Texts, the track total and the
+// cover alike.
+TEST (MainEditing, UndoGivesEveryPartTheValueItHadWhenTheStepWasTaken)
+{
+    MainFixture m;
+    m.addTracks ({"/m/a.wav", "/m/b.wav"});
+    auto& a = m.track (0);
+    a.data.sheet.fields[sx::Title] = "A";
+    a.data.sheet.fields[sx::Genre] = "G";
+    a.data.sheet.trackTotal = 10;
+    m.track (1).data.sheet.fields[sx::Title] = "B";
+    const auto red = pngCover (4, 4, juce::Colours::red);
+    const auto blue = pngCover (4, 4, juce::Colours::blue);
+    const auto state = [&]
+    {
+        const auto& sheet = a.data.sheet;
+        const auto& cover = sheet.cover.data;
+        return sheet.fields[sx::Title] + " " + sheet.fields[sx::Genre] + " " + juce::String (sheet.trackTotal) + " " +
+               (cover.isEmpty()     ? "-"
+                : cover == red.data ? "red"
+                                    : "blue") +
+               " " + m.track (1).data.sheet.fields[sx::Title];
+    };
+    // Each change is counted on its own (the list refresh compares the track), as separate commands would be.
+    const auto change = [&] (auto&& edit)
+    {
+        edit (m.track (0).data.sheet);
+        m.main.refreshList();
+    };
+
+    m.main.pushUndo();
+    change ([] (sx::TagSheet& s) { s.fields[sx::Title] = "A1"; });
+    change ([] (sx::TagSheet& s) { s.fields[sx::Genre] = "G1"; });
+    change ([] (sx::TagSheet& s) { s.fields[sx::Title] = "A2"; });
+    change ([] (sx::TagSheet& s) { s.trackTotal = 12; });
+    change ([&] (sx::TagSheet& s) { s.cover = red; });
+    m.main.pushUndo();
+    change ([] (sx::TagSheet& s) { s.fields[sx::Genre] = "G2"; });
+    change ([&] (sx::TagSheet& s) { s.cover = blue; });
+    change ([] (sx::TagSheet& s) { s.fields[sx::Title] = "A3"; });
+    change ([] (sx::TagSheet& s) { s.trackTotal = 0; });
+    EXPECT_EQ (state(), "A3 G2 0 blue B");
+
+    m.main.undo();
+    EXPECT_EQ (state(), "A2 G1 12 red B");
+    EXPECT_TRUE (a.data.sheet.cover.data.sharesBufferWith (red.data)); // the step kept the cover, not a copy
+    m.main.undo();
+    EXPECT_EQ (state(), "A G 10 - B");
+}
+
+// A track listed after a step has nothing in it, even once a newer step is undone and the track changes while the
+// older one is the newest.
+TEST (MainEditing, UndoLeavesATrackListedAfterTheStepAloneAcrossUndos)
+{
+    MainFixture m;
+    m.addTracks ({"/m/a.wav"});
+    m.main.selectRow (0);
+    m.main.setField (sx::Title, "A1");
+    m.main.setField (sx::Title, "A2");
+    auto& later = m.addTrack ("/m/b.wav");
+    later.data.sheet.fields[sx::Title] = "B";
+    m.main.refreshList();
+    m.main.undo();
+    sx::ui::AnalysisOutcome found;
+    found.ok = true;
+    found.result.bpm = 124.0f;
+    ++m.access.pendingAnalyses();
+    m.access.analysisResult (later.id, found);
+    ASSERT_EQ (later.data.sheet.fields[sx::Bpm], juce::String ("124"));
+    m.main.undo();
+    EXPECT_EQ (m.track (0).data.sheet.fields[sx::Title], juce::String());
+    EXPECT_EQ (later.data.sheet.fields[sx::Title], juce::String ("B"));
+    EXPECT_EQ (later.data.sheet.fields[sx::Bpm], juce::String ("124"));
+}
+
 TEST (MainEditing, TheApplyToAllMaskChoosesTheTracksAFieldGoesTo)
 {
     const struct
