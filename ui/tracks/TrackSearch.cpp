@@ -1,6 +1,7 @@
 #include "ui/tracks/TrackSearch.h"
 
-#include <cstring>
+#include <algorithm>
+#include <functional>
 
 namespace sx::ui
 {
@@ -37,13 +38,16 @@ void TrackSearch::find (const std::vector<std::unique_ptr<Track>>& tracks, const
         lastQuery.clear();
     }
 
-    // Both sides are folded UTF-8, in which a byte match is a character match.
+    // Both sides are folded UTF-8, in which a byte match is a character match. The searcher's tables are built
+    // once a keystroke, not once a track: most tracks hold the first letters of any query.
     const char* const begin = texts.data();
-    const auto holdsQuery = [&] (size_t track)
+    const std::boyer_moore_horspool_searcher searcher (foldedQuery.begin(), foldedQuery.end());
+    const auto search = [&] (size_t from, size_t to)
     {
-        return memmem (begin + starts[track], starts[track + 1] - starts[track], foldedQuery.data(),
-                       foldedQuery.size()) != nullptr;
+        const auto* hit = std::search (begin + from, begin + to, searcher);
+        return hit != begin + to ? hit : nullptr;
     };
+    const auto holdsQuery = [&] (size_t track) { return search (starts[track], starts[track + 1]) != nullptr; };
 
     // A query that grows the last one, as typing does, can only keep tracks the last one found.
     const bool narrows = !lastQuery.empty() && foldedQuery.find (lastQuery) != std::string::npos;
@@ -66,8 +70,7 @@ void TrackSearch::find (const std::vector<std::unique_ptr<Track>>& tracks, const
     while (track < owners.size())
     {
         const auto from = starts[track];
-        const auto* hit = static_cast<const char*> (
-            memmem (begin + from, texts.size() - from, foldedQuery.data(), foldedQuery.size()));
+        const auto* hit = search (from, texts.size());
         if (hit == nullptr)
             break;
         // The track whose text holds the hit; the search goes on after it.
