@@ -14,14 +14,34 @@
 namespace
 {
 
+// Ignores the signal for the object's lifetime and checks, on the way out, that whatever took it over meanwhile
+// gave that handling back.
+struct IgnoredSignal
+{
+    explicit IgnoredSignal (int s)
+        : signal (s)
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ (sigaction (signal, &ignore, &before), 0) << signal;
+    }
+
+    ~IgnoredSignal()
+    {
+        struct sigaction after = {};
+        sigaction (signal, &before, &after);
+        EXPECT_EQ (after.sa_handler, SIG_IGN) << signal;
+    }
+
+    const int signal;
+    struct sigaction before = {};
+};
+
 TEST (QuitSignals, EachArrivesOnTheMessageThreadAndThePreviousHandlingComesBack)
 {
     for (const int signal : sx::QuitSignals::handled)
     {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        struct sigaction before = {};
-        ASSERT_EQ (sigaction (signal, &ignore, &before), 0);
+        const IgnoredSignal ignored (signal);
         {
             std::vector<int> received;
             bool onMessageThread = false;
@@ -39,9 +59,6 @@ TEST (QuitSignals, EachArrivesOnTheMessageThreadAndThePreviousHandlingComesBack)
             EXPECT_EQ (received, std::vector<int> ({signal}));
             EXPECT_TRUE (onMessageThread);
         }
-        struct sigaction after = {};
-        sigaction (signal, &before, &after);
-        EXPECT_EQ (after.sa_handler, SIG_IGN) << signal;
     }
 }
 
@@ -49,10 +66,7 @@ TEST (QuitSignals, SignalsThatAskNothingOfTheProgramEndNothing)
 {
     for (const int signal : sx::QuitSignals::harmless)
     {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        struct sigaction before = {};
-        ASSERT_EQ (sigaction (signal, &ignore, &before), 0);
+        const IgnoredSignal ignored (signal);
         {
             sx::QuitSignals signals ([] (int) { ADD_FAILURE() << "no quit request"; });
             struct sigaction now = {};
@@ -63,9 +77,6 @@ TEST (QuitSignals, SignalsThatAskNothingOfTheProgramEndNothing)
             raise (signal);
             sxtest::pumpFor (30);
         }
-        struct sigaction after = {};
-        sigaction (signal, &before, &after);
-        EXPECT_EQ (after.sa_handler, SIG_IGN) << signal;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -153,22 +155,36 @@ protected:
         return process.start (juce::StringArray ("/bin/sh", "-c", script), 0);
     }
 
+    // This test process plays the running copy: it serves the socket and keeps what it is sent.
+    void serve()
+    {
+        first.emplace ("sondrix", runtime.get());
+        ASSERT_TRUE (first->becomeFirst ([this] (const juce::String& text) { received.add (text); }));
+    }
+
+    // Launches the application with the arguments; it must end, having handed over `messages` messages in all.
+    void handOver (const juce::String& args, int messages)
+    {
+        juce::ChildProcess second;
+        ASSERT_TRUE (start (second, launch (args)));
+        const bool ended = second.waitForProcessToFinish (20000);
+        if (!ended)
+            second.kill(); // it opened a window of its own
+        ASSERT_TRUE (ended);
+        EXPECT_EQ (second.getExitCode(), 0u);
+        ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == messages; }));
+    }
+
     RuntimeFolder runtime;
     sxtest::TempDir work;
+    std::optional<sx::SingleInstance> first;
+    juce::StringArray received;
 };
 
 TEST_F (TwoLaunches, ASecondLaunchSendsItsPathsMadeAbsoluteAndEnds)
 {
-    // This test process plays the running copy.
-    juce::StringArray received;
-    sx::SingleInstance first ("sondrix", runtime.get());
-    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
-
-    juce::ChildProcess second;
-    ASSERT_TRUE (start (second, launch ("'a b.wav' Album")));
-    ASSERT_TRUE (second.waitForProcessToFinish (20000));
-    EXPECT_EQ (second.getExitCode(), 0u);
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 1; }));
+    serve();
+    handOver ("'a b.wav' Album", 1);
     EXPECT_EQ (received[0],
                work.file ("a b.wav").getFullPathName().quoted() + " " + work.file ("Album").getFullPathName().quoted());
 }
@@ -195,36 +211,19 @@ TEST_F (TwoLaunches, TheRunningApplicationTakesTheSecondLaunch)
 
 TEST_F (TwoLaunches, ANameThatIsNotTextStaysBehindAndTheOthersAreHandedOver)
 {
-    juce::StringArray received;
-    sx::SingleInstance first ("sondrix", runtime.get());
-    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
-
-    juce::ChildProcess second;
-    ASSERT_TRUE (start (second, launch ("\"$(printf 'Caf\\351.wav')\" 'a b.wav'")));
-    ASSERT_TRUE (second.waitForProcessToFinish (20000));
-    EXPECT_EQ (second.getExitCode(), 0u);
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 2; }));
+    serve();
+    handOver ("\"$(printf 'Caf\\351.wav')\" 'a b.wav'", 2);
     EXPECT_EQ (received[0], work.file ("a b.wav").getFullPathName().quoted());
     EXPECT_EQ (received[1], juce::String::fromUTF8 ("nombres-sin-leer\nCaf\xef\xbf\xbd.wav")); // for the window's box
 }
 
 TEST_F (TwoLaunches, ASecondLaunchWaitsForABusyFirstInstance)
 {
-    juce::StringArray received;
-    sx::SingleInstance first ("sondrix", runtime.get());
-    ASSERT_TRUE (first.becomeFirst ([&] (const juce::String& text) { received.add (text); }));
+    serve();
     std::vector<std::unique_ptr<sxtest::IdleConnection>> idle;
     for (int i = 0; i < 3; ++i)
         idle.push_back (std::make_unique<sxtest::IdleConnection> (runtime.get().getChildFile ("sondrix.sock")));
-
-    juce::ChildProcess second;
-    ASSERT_TRUE (start (second, launch ("'a b.wav'")));
-    const bool ended = second.waitForProcessToFinish (20000);
-    if (!ended)
-        second.kill(); // it opened a window of its own
-    ASSERT_TRUE (ended);
-    EXPECT_EQ (second.getExitCode(), 0u);
-    ASSERT_TRUE (sxtest::pumpUntil ([&] { return received.size() == 1; }));
+    handOver ("'a b.wav'", 1);
 }
 
 TEST_F (TwoLaunches, ALaunchWaitsWhileTheLockIsHeldAndServesOnceItIsFree)
